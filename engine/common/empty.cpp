@@ -1,0 +1,1 @@
+// Keeps the engine_core archive non-empty before its first source lands.
