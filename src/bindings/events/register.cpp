@@ -1,0 +1,11 @@
+// Registration of the `events` submodule; its classes are added here in their fixed order.
+#include "src/bindings/kit/kit.h"
+#include "src/bindings/registration.h"
+
+namespace orv {
+
+void register_events(pybind11::module_& parent) {
+  kit::register_submodule(parent, "events", [](pybind11::module_&) {});
+}
+
+}  // namespace orv

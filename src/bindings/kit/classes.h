@@ -1,0 +1,189 @@
+// Builder for the system's Python classes: each wraps exactly one core value (a wrapper
+// type W with `using is_wrapper = void;`, a `borrow` flag and the value), and every method
+// parses its arguments with Args, borrows the object for the call and converts the result.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "src/bindings/kit/args.h"
+#include "src/bindings/kit/borrow.h"
+#include "src/bindings/kit/getset.h"
+
+namespace orv::kit {
+
+namespace py = pybind11;
+
+// "<signature>\n--\n\n": the docstring form from which Python reads __text_signature__.
+const char* text_signature_doc(const std::string& signature);
+
+// Appends `name` to the module's __all__ (creating it on first use).
+void append_to_all(py::handle module, const char* name);
+
+template <class R>
+py::object to_py(R&& value) {
+  if constexpr (std::is_same_v<std::decay_t<R>, py::object>) {
+    return std::forward<R>(value);
+  } else {
+    return py::cast(std::forward<R>(value), py::return_value_policy::move);
+  }
+}
+
+template <class F, class... A>
+py::object call_to_py(F& f, A&&... a) {
+  using R = std::invoke_result_t<F&, A...>;
+  if constexpr (std::is_void_v<R>) {
+    f(std::forward<A>(a)...);
+    return py::none();
+  } else {
+    return to_py(f(std::forward<A>(a)...));
+  }
+}
+
+template <class W>
+W& self_of(py::handle self, const std::string& qualname) {
+  if (!py::isinstance<W>(self))
+    throw type_error("descriptor '" + qualname + "' requires a '" + class_name<W>() + "' object");
+  return self.cast<W&>();
+}
+
+template <class W>
+class Class {
+ public:
+  // `text_signature` is the constructor's, e.g. "CartesianVector(x, y, z)"; classes without
+  // a constructor pass nullptr and call no_constructor().
+  Class(py::handle scope, const char* name, const char* text_signature = nullptr)
+      : cls_(scope, name,
+             text_signature ? text_signature_doc(text_signature) : ""),
+        name_(name) {
+    append_to_all(scope, name);
+  }
+
+  py::class_<W>& py_class() { return cls_; }
+
+  // Calling the class raises TypeError "cannot create '<module>.<Class>' instances".
+  Class& no_constructor() {
+    reinterpret_cast<PyTypeObject*>(cls_.ptr())->tp_new = nullptr;
+    PyType_Modified(reinterpret_cast<PyTypeObject*>(cls_.ptr()));
+    return *this;
+  }
+
+  // f(Args&) -> W
+  template <class F>
+  Class& constructor(std::vector<const char*> names, std::size_t required, F f) {
+    auto spec = std::make_shared<std::vector<const char*>>(std::move(names));
+    std::string qual = name_ + ".__new__";
+    cls_.def(py::init([spec, required, qual, f](py::args a, py::kwargs k) {
+      Args args(qual, *spec, required, a, k);
+      return f(args);
+    }));
+    return *this;
+  }
+
+  // f(Args&) -> result
+  template <class F>
+  Class& static_method(const char* name, const char* signature, std::vector<const char*> names,
+                       std::size_t required, F f) {
+    auto spec = std::make_shared<std::vector<const char*>>(std::move(names));
+    std::string qual = name_ + "." + name;
+    cls_.def_static(
+        name,
+        [spec, required, qual, f](py::args a, py::kwargs k) mutable -> py::object {
+          Args args(qual, *spec, required, a, k);
+          return call_to_py(f, args);
+        },
+        py::doc(text_signature_doc(signature)));
+    return *this;
+  }
+
+  // f(const W&, Args&) -> result; the object is borrowed shared for the call.
+  template <class F>
+  Class& method(const char* name, const char* signature, std::vector<const char*> names,
+                std::size_t required, F f) {
+    return bind_method<false>(name, signature, std::move(names), required, std::move(f));
+  }
+
+  // f(W&, Args&) -> result; the object is borrowed exclusively for the call.
+  template <class F>
+  Class& method_mut(const char* name, const char* signature, std::vector<const char*> names,
+                    std::size_t required, F f) {
+    return bind_method<true>(name, signature, std::move(names), required, std::move(f));
+  }
+
+  // Read-only attribute: g(const W&) -> result.
+  template <class G>
+  Class& getter(const char* name, G g) {
+    add_getset(cls_, name, [g](py::handle self) mutable -> py::object {
+      W& w = self.cast<W&>();
+      Ref<W> r(w);
+      return call_to_py(g, *r);
+    });
+    return *this;
+  }
+
+  // Read-write attribute: g(const W&) -> result, s(W&, T) with the value converted to T
+  // (a wrong type raises TypeError naming the attribute).
+  template <class T, class G, class S>
+  Class& property(const char* name, G g, S s) {
+    std::string arg = name;
+    add_getset(
+        cls_, name,
+        [g](py::handle self) mutable -> py::object {
+          W& w = self.cast<W&>();
+          Ref<W> r(w);
+          return call_to_py(g, *r);
+        },
+        [s, arg](py::handle self, py::handle value) mutable {
+          T v = From<T>::convert(value, arg.c_str());
+          W& w = self.cast<W&>();
+          RefMut<W> r(w);
+          s(*r, std::move(v));
+        });
+    return *this;
+  }
+
+  // A special method taking (self, other) or (self): f(py::handle self, ...) -> py::object.
+  template <class F>
+  Class& slot(const char* name, F f) {
+    cls_.def(name, std::move(f));
+    return *this;
+  }
+
+  // Instances cannot be hashed (classes with == and no hash).
+  Class& unhashable() {
+    cls_.attr("__hash__") = py::none();
+    return *this;
+  }
+
+ private:
+  template <bool Mut, class F>
+  Class& bind_method(const char* name, const char* signature, std::vector<const char*> names,
+                     std::size_t required, F f) {
+    auto spec = std::make_shared<std::vector<const char*>>(std::move(names));
+    std::string qual = name_ + "." + name;
+    cls_.def(
+        name,
+        [spec, required, qual, f](py::handle self, py::args a, py::kwargs k) mutable -> py::object {
+          W& w = self_of<W>(self, qual);
+          Args args(qual, *spec, required, a, k);
+          if constexpr (Mut) {
+            RefMut<W> r(w);
+            return call_to_py(f, *r, args);
+          } else {
+            Ref<W> r(w);
+            return call_to_py(f, *r, args);
+          }
+        },
+        py::doc(text_signature_doc(signature)));
+    return *this;
+  }
+
+  py::class_<W> cls_;
+  std::string name_;
+};
+
+}  // namespace orv::kit

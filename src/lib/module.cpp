@@ -1,1 +1,0 @@
-// module entry (in progress)
