@@ -90,12 +90,9 @@ std::optional<std::string> build_global(std::size_t count) {
   return std::nullopt;
 }
 
-std::size_t thread_count() {
-  if (tbb::this_task_arena::current_thread_index() != tbb::task_arena::not_initialized) {
-    return static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
-  }
-  return get_or_create()->size;
-}
+// The system builds no pool but the global one, so a pool task's own pool is the global
+// pool and one answer serves both cases.
+std::size_t thread_count() { return get_or_create()->size; }
 
 tbb::task_arena& arena() { return *get_or_create()->arena; }
 

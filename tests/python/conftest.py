@@ -1,0 +1,31 @@
+import os
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+
+def run_python(code, env=None, check=True):
+    """Runs code in a fresh interpreter (pool size, logger and engine start-up are
+    process-wide) and returns the completed process."""
+    full_env = dict(os.environ)
+    full_env.pop("RAYON_NUM_THREADS", None)
+    full_env.pop("RAYON_RS_NUM_CPUS", None)
+    if env:
+        full_env.update(env)
+    proc = subprocess.run(
+        [sys.executable, "-c", textwrap.dedent(code)],
+        env=full_env,
+        capture_output=True,
+        text=True,
+        timeout=120,
+    )
+    if check and proc.returncode != 0:
+        raise AssertionError(f"subprocess failed:\n{proc.stdout}\n{proc.stderr}")
+    return proc
+
+
+@pytest.fixture
+def run_py():
+    return run_python
