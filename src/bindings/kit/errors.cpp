@@ -9,10 +9,6 @@ namespace py = pybind11;
 
 namespace orv::kit {
 
-Panic unwrap_failed(const std::string& debug_text) {
-  return Panic("called `Result::unwrap()` on an `Err` value: " + debug_text);
-}
-
 PyObject* panic_exception_type() {
   // Created once per process; the interpreter lock is held by every caller.
   static PyObject* type = nullptr;

@@ -10,6 +10,8 @@
 #include <exception>
 #include <string>
 
+#include "src/lib/panic.h"
+
 namespace orv::kit {
 
 // An exception of a given Python type with a message.
@@ -34,18 +36,8 @@ inline PyError attribute_error(std::string m) { return PyError(PyExc_AttributeEr
 inline PyError index_error(std::string m) { return PyError(PyExc_IndexError, std::move(m)); }
 
 // A broken invariant: becomes PanicException carrying the message.
-class Panic : public std::exception {
- public:
-  explicit Panic(std::string message) : message_(std::move(message)) {}
-  const char* what() const noexcept override { return message_.c_str(); }
-
- private:
-  std::string message_;
-};
-
-// Panic text of a failed unwrap, as a broken invariant is reported throughout:
-// "called `Result::unwrap()` on an `Err` value: <debug text>".
-Panic unwrap_failed(const std::string& debug_text);
+using orv::Panic;
+using orv::unwrap_failed;
 
 // The process-wide PanicException type ("pyo3_runtime.PanicException"), created on first use.
 PyObject* panic_exception_type();
