@@ -29,3 +29,14 @@ def run_python(code, env=None, check=True):
 @pytest.fixture
 def run_py():
     return run_python
+
+
+def pytest_configure(config):
+    # astropy must never try to download Earth orientation data: tests run offline.
+    try:
+        from astropy.utils import iers
+
+        iers.conf.auto_download = False
+        iers.conf.auto_max_age = None
+    except Exception:
+        pass
