@@ -3,6 +3,8 @@
 Run with `make demo`.
 """
 
+import types
+
 import orvantis
 from orvantis import _orvantis
 
@@ -12,9 +14,12 @@ def main():
     print(f"thread pool: {orvantis.get_thread_count()} threads")
     for name in _orvantis.__all__:
         obj = getattr(_orvantis, name)
-        members = getattr(obj, "__all__", None)
-        if members is None:
+        if not isinstance(obj, types.ModuleType):
             print(f"  {name}()")
+            continue
+        members = getattr(obj, "__all__", [])
+        if False:
+            pass
         else:
             print(f"  {name}: {', '.join(members) if members else '(nothing yet)'}")
 
