@@ -146,6 +146,19 @@ class Class {
     return *this;
   }
 
+  // Write-only attribute: reading it raises AttributeError ("not readable").
+  template <class T, class S>
+  Class& setter_only(const char* name, S s) {
+    std::string arg = name;
+    add_getset(cls_, name, nullptr, [s, arg](py::handle self, py::handle value) mutable {
+      T v = From<T>::convert(value, arg.c_str());
+      W& w = self.cast<W&>();
+      RefMut<W> r(w);
+      s(*r, std::move(v));
+    });
+    return *this;
+  }
+
   // A special method taking (self, other) or (self): f(py::handle self, ...) -> py::object.
   template <class F>
   Class& slot(const char* name, F f) {

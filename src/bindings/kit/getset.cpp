@@ -45,7 +45,7 @@ void add_getset(py::handle cls, const char* name, Getter get, Setter set, const 
   auto* closure = new Closure{std::move(get), std::move(set)};
   auto* def = new PyGetSetDef{};
   def->name = strdup(name);
-  def->get = getter_trampoline;
+  def->get = closure->get ? getter_trampoline : nullptr;
   def->set = closure->set ? setter_trampoline : nullptr;
   def->doc = doc ? strdup(doc) : nullptr;
   def->closure = closure;
