@@ -38,6 +38,18 @@ std::atomic<const Table*> g_table{nullptr};
 
 void set_error(const std::string& text) { DllSetLastErrMsg(text.c_str()); }
 
+// ERFA 2 sets up its leap-second table lazily, writing two globals on the first eraDat
+// call; that first call is made once here (thread-safe static initialisation), after which
+// every eraDat call only reads.
+void ensure_erfa_leap_table() {
+  static const bool ready = [] {
+    double dat = 0.0;
+    eraDat(2000, 1, 1, 0.0, &dat);
+    return true;
+  }();
+  (void)ready;
+}
+
 }  // namespace
 
 bool lookup(double ds50_utc, Sample* out) {
@@ -72,11 +84,13 @@ double tai_minus_utc(double ds50_utc) {
   Sample s;
   if (lookup(ds50_utc, &s)) return s.tai_utc;
   if (!std::isfinite(ds50_utc)) return 0.0;
-  // ERFA's table, at the calendar date of the count.
-  double jd = ds50_utc + 2433281.5;
+  // ERFA's table, at the calendar date of the count. The JD stays in two parts so that the
+  // time of day keeps the count's precision (a one-part JD is only good to ~40 us, enough
+  // to pick the wrong side of a leap second).
   int iy, im, id;
   double fd;
-  if (eraJd2cal(jd, 0.0, &iy, &im, &id, &fd) != 0) return 0.0;
+  if (eraJd2cal(2433281.5, ds50_utc, &iy, &im, &id, &fd) != 0) return 0.0;
+  ensure_erfa_leap_table();
   double dat = 0.0;
   if (eraDat(iy, im, id, fd, &dat) < 0) {
     // Before 1960 ERFA has no value; after its table it returns the last one with a

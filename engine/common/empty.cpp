@@ -1,1 +1,0 @@
-// Keeps the engine_core archive non-empty before its first source lands.

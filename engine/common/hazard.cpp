@@ -1,0 +1,64 @@
+#include "common/keyed_table.h"
+
+#include <cstdlib>
+
+namespace saalengine::hazard {
+
+namespace {
+
+std::atomic<Record*> g_head{nullptr};
+
+struct ThreadRecord {
+  Record* rec = nullptr;
+  ~ThreadRecord() {
+    if (rec) {
+      for (auto& p : rec->ptr) p.store(nullptr, std::memory_order_release);
+      rec->depth = 0;
+      rec->active.store(false, std::memory_order_release);
+    }
+  }
+};
+
+thread_local ThreadRecord t_record;
+
+}  // namespace
+
+Record* acquire_record() {
+  if (t_record.rec) return t_record.rec;
+  for (Record* r = g_head.load(std::memory_order_acquire); r; r = r->next) {
+    bool expected = false;
+    if (!r->active.load(std::memory_order_relaxed) &&
+        r->active.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) {
+      t_record.rec = r;
+      return r;
+    }
+  }
+  auto* r = new Record();
+  r->active.store(true, std::memory_order_relaxed);
+  Record* head = g_head.load(std::memory_order_acquire);
+  do {
+    r->next = head;
+  } while (!g_head.compare_exchange_weak(head, r, std::memory_order_acq_rel));
+  t_record.rec = r;
+  return r;
+}
+
+Guard::Guard() : rec_(acquire_record()), slot_(rec_->depth) {
+  // Deeper nesting than the slots allow is a programming error of the engine.
+  if (slot_ >= Record::kSlots) std::abort();
+  ++rec_->depth;
+}
+
+Guard::~Guard() {
+  clear();
+  --rec_->depth;
+}
+
+bool is_protected(const void* p) {
+  for (Record* r = g_head.load(std::memory_order_acquire); r; r = r->next)
+    for (const auto& slot : r->ptr)
+      if (slot.load(std::memory_order_seq_cst) == p) return true;
+  return false;
+}
+
+}  // namespace saalengine::hazard

@@ -1,0 +1,63 @@
+// Column access and field readers of the two-line element set format (engine-internal).
+//
+// Columns are numbered from 1 as in the published layout of the format (Hoots & Roehrich,
+// "Models for Propagation of NORAD Element Sets", Spacetrack Report No. 3, 1980, and the
+// element set format notes of CelesTrak, Kelso 2019). Every reader is strict: a field holds
+// only the characters its format allows, with blanks allowed only where noted.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace saalengine::tle {
+
+// Columns 1-68 of a line: the characters that carry data and enter the checksum.
+inline constexpr int kDataColumns = 68;
+// Column 69: the check digit.
+inline constexpr int kCheckColumn = 69;
+
+// A line with its trailing CR and LF characters removed. Columns past the end read as
+// blanks.
+struct LineView {
+  const char* text = nullptr;
+  int length = 0;
+
+  char col(int c) const { return c >= 1 && c <= length ? text[c - 1] : ' '; }
+  // Columns first..last (inclusive); shorter when the line ends before last.
+  std::string_view cols(int first, int last) const;
+};
+
+// The view of a NUL-terminated line without its trailing CR/LF (text may be NULL: length 0).
+LineView view_line(const char* text);
+
+// Modulo-10 checksum of the first min(n, 68) characters: digits count their value, '-'
+// counts 1, everything else 0. Result 0..9.
+int checksum(const char* text, int n);
+
+// Unsigned integer of decimal digits, blanks allowed before and after the digits but not
+// between them. An all-blank field is read as 0 when blank_ok, else refused.
+bool read_unsigned(std::string_view f, bool blank_ok, std::int64_t* out);
+
+// Decimal number "[sign]digits[.digits]" or "[sign].digits" (sign '+' or '-'), blanks
+// allowed around it. No exponent. An all-blank field is 0 when blank_ok, else refused.
+bool read_decimal(std::string_view f, bool blank_ok, double* out);
+
+// The 8-column field with an implied decimal point and a power-of-ten exponent:
+// column 1 the sign of the mantissa (blank, '+' or '-'), columns 2-6 the mantissa digits
+// (leading blanks read as zeros), column 7 the sign of the exponent (blank reads as '+'),
+// column 8 the exponent digit. " 12345-3" is 0.12345e-3. An all-blank field is 0.
+bool read_exponent_field(std::string_view f, double* out);
+
+// Satellite number of columns 3-7: five digits (leading blanks allowed) or the alpha-5
+// form, an upper-case letter other than I and O followed by four digits, the letter
+// standing for 10 (A) to 33 (Z): "A0000" is 100000, "Z9999" 339999.
+bool read_satellite_number(std::string_view f, std::int64_t* out);
+
+// Day count since 1950 January 0.0 (ds50, 1950-01-01 00:00 is 1.0) of 1 January 00:00 of
+// a Gregorian year.
+std::int64_t ds50_of_year_start(std::int64_t year);
+
+// Full year of the two-digit epoch year: 57-99 are 1957-1999, 00-56 are 2000-2056.
+inline int year_of_two_digits(int yy) { return yy >= 57 ? 1900 + yy : 2000 + yy; }
+
+}  // namespace saalengine::tle
