@@ -44,8 +44,14 @@ int days_in_year(std::int64_t y) {
 bool split_ds50(double ds50, std::int64_t* day, double* frac) {
   if (!std::isfinite(ds50) || std::fabs(ds50) > kMaxAbsDs50) return false;
   const double whole = std::floor(ds50);
-  *frac = ds50 - whole;  // exact for |ds50| >= 1: whole and ds50 share the leading bits
-  *day = static_cast<std::int64_t>(whole) - 1;  // ds50 1.0 is day 0 (1950-01-01)
+  double f = ds50 - whole;  // exact for |ds50| >= 1: whole and ds50 share the leading bits
+  std::int64_t d = static_cast<std::int64_t>(whole) - 1;  // ds50 1.0 is day 0 (1950-01-01)
+  if (f >= 1.0) {  // a tiny negative count: -1e-20 - (-1) rounds to 1
+    f = 0.0;
+    ++d;
+  }
+  *frac = f;
+  *day = d;
   return true;
 }
 

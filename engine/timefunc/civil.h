@@ -35,15 +35,16 @@ int days_in_year(std::int64_t y);
 
 // A finite day count split into whole days since 1950-01-01 and the fraction of the day,
 // 0 <= frac < 1 (the subtraction is exact, except for -1 < ds50 < 0 where it may round by
-// 1e-16 day). False, with nothing written, when the count is
-// not finite or |ds50| > kMaxAbsDs50.
+// 1e-16 day, up to the next day). False, with nothing written, when the count is not finite or
+// |ds50| > kMaxAbsDs50.
 bool split_ds50(double ds50, std::int64_t* day, double* frac);
 
 // A finite day count rounded once to a whole number of ticks of a day (ticks_per_day =
-// 86400000 for milliseconds, 100000000 for 1e-8 day; at most 8.64e13), as whole days since 1950-01-01 and
-// ticks 0 <= t < ticks_per_day. A count that rounds up to the next day carries into it.
-// False under the same conditions as split_ds50.
-bool round_ds50(double ds50, std::int64_t ticks_per_day, std::int64_t* day, std::int64_t* ticks);
+// 86400000 for milliseconds, 100000000 for 1e-8 day; at most 8.64e13), as whole days since
+// 1950-01-01 and ticks 0 <= t < ticks_per_day; a count that rounds up to the next day
+// carries into it. False under the same conditions as split_ds50.
+bool round_ds50(double ds50, std::int64_t ticks_per_day, std::int64_t* day,
+                std::int64_t* ticks);
 
 // The full year of a two-digit year, by the TLE convention: 57..99 are 1957..1999 and
 // 0..56 are 2000..2056.

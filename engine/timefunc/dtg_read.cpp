@@ -207,8 +207,8 @@ extern "C" double DTGToUTC(const char* dtg) {
   if (r.month != 0) {
     days = days_from_civil(r.year, r.month, r.day);
   } else {
-    const double whole = static_cast<double>(static_cast<int>(r.doy));  // 1 <= doy < 367
-    days = days_from_civil(r.year, 1, 1) + static_cast<std::int64_t>(whole) - 1;
+    const int whole = static_cast<int>(r.doy);  // checked: 1 <= doy < 367
+    days = days_from_civil(r.year, 1, 1) + whole - 1;
     day_frac = r.doy - whole;
   }
   const double secs = r.hour * 3600.0 + r.minute * 60.0 + r.second;

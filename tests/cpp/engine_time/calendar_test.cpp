@@ -41,13 +41,23 @@ TEST(CalendarKnownInstants, Origin1950AndJulianDate) {
   EXPECT_EQ(z.y, 1949);
   EXPECT_EQ(z.mo, 12);
   EXPECT_EQ(z.d, 31);
+  // A count a hair below 0.0 reads as 1949 December 31 00:00, the nearest reading there is.
+  int year = 0;
+  double doy = 0.0;
+  UTCToYrDays(-1.0e-20, &year, &doy);
+  EXPECT_EQ(year, 1949);
+  EXPECT_NEAR(doy, 365.0, 1e-15);
+  const Ymdhms tiny = split(-1.0e-20);
+  EXPECT_EQ(tiny.d, 31);
+  EXPECT_EQ(tiny.h, 0);
 
   // JD = ds50 + 2433281.5 through ERFA's two-part JD of a calendar date.
   struct Case {
     int y, mo, d, h, mi;
     double s;
-  } cases[] = {{2000, 1, 1, 12, 0, 0.0},  {1957, 10, 4, 19, 28, 34.0}, {2024, 2, 29, 6, 0, 0.0},
-               {1900, 3, 1, 0, 0, 0.0},   {1858, 11, 17, 0, 0, 0.0},   {2100, 12, 31, 23, 59, 59.5}};
+  } cases[] = {{2000, 1, 1, 12, 0, 0.0}, {1957, 10, 4, 19, 28, 34.0},
+               {2024, 2, 29, 6, 0, 0.0}, {1900, 3, 1, 0, 0, 0.0},
+               {1858, 11, 17, 0, 0, 0.0}, {2100, 12, 31, 23, 59, 59.5}};
   for (const Case& k : cases) {
     double jd1 = 0.0, jd2 = 0.0;
     ASSERT_EQ(eraDtf2d("TAI", k.y, k.mo, k.d, k.h, k.mi, k.s, &jd1, &jd2), 0);
@@ -89,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         NormCase{"month -12", {2024, -12, 1, 0, 0, 0.0}, {2022, 12, 1, 0, 0, 0.0}},
         NormCase{"day 0 of March, leap 2024", {2024, 3, 0, 0, 0, 0.0}, {2024, 2, 29, 0, 0, 0.0}},
         NormCase{"day 0 of March, 2023", {2023, 3, 0, 0, 0, 0.0}, {2023, 2, 28, 0, 0, 0.0}},
-        NormCase{"day 0 of March, 1900 not leap", {1900, 3, 0, 0, 0, 0.0}, {1900, 2, 28, 0, 0, 0.0}},
+        NormCase{"day 0 of March, 1900 not leap", {1900, 3, 0, 0, 0, 0.0},
+                 {1900, 2, 28, 0, 0, 0.0}},
         NormCase{"day 0 of March, 2000 leap", {2000, 3, 0, 0, 0, 0.0}, {2000, 2, 29, 0, 0, 0.0}},
         NormCase{"29 February 1900", {1900, 2, 29, 0, 0, 0.0}, {1900, 3, 1, 0, 0, 0.0}},
         NormCase{"29 February 2100", {2100, 2, 29, 0, 0, 0.0}, {2100, 3, 1, 0, 0, 0.0}},
@@ -160,8 +171,8 @@ TEST(CalendarRoundTrip, SweepAgreesWithErfaJd2cal) {
   }
   EXPECT_LT(worst_fd, 1.0e-6);           // seconds of day against ERFA's day fraction
   EXPECT_LT(worst_ds50, kMicroDay);       // compose(split(x)) - x, days
-  RecordProperty("worst_seconds_vs_erfa", std::to_string(worst_fd));
-  RecordProperty("worst_roundtrip_days", std::to_string(worst_ds50));
+  RecordProperty("worst_seconds_vs_erfa", timetest::sci(worst_fd));
+  RecordProperty("worst_roundtrip_days", timetest::sci(worst_ds50));
 }
 
 TEST(CalendarYearDays, DayOfYearAgreesWithErfa) {

@@ -123,8 +123,8 @@ TEST(DtgWrite, SweepAgreesWithErfaAndReadsBack) {
   }
   EXPECT_LE(worst_ms, 0.5 + 1e-3);     // half a millisecond, plus the count's own spacing
   EXPECT_LE(worst_17, 0.5e-8 + 1e-11);  // half of 1e-8 day
-  RecordProperty("worst_ms", std::to_string(worst_ms));
-  RecordProperty("worst_dtg17_days", std::to_string(worst_17));
+  RecordProperty("worst_ms", timetest::sci(worst_ms));
+  RecordProperty("worst_dtg17_days", timetest::sci(worst_17));
 }
 
 TEST(DtgWrite, NoTextForCountsWithoutADate) {

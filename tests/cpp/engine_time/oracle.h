@@ -4,6 +4,7 @@
 #include <erfa.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "saalengine/dllmain.h"
@@ -44,6 +45,13 @@ inline int erfa_doy(int y, int mo, int d) {
   eraCal2jd(y, 1, 1, &a0, &a);
   eraCal2jd(y, mo, d, &b0, &b);
   return static_cast<int>(b - a) + 1;
+}
+
+// A measured figure for RecordProperty, in scientific notation.
+inline std::string sci(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3e", x);
+  return buf;
 }
 
 inline std::string last_error() {
