@@ -26,8 +26,8 @@ void append_to_all(py::handle module, const char* name);
 
 template <class R>
 py::object to_py(R&& value) {
-  if constexpr (std::is_same_v<std::decay_t<R>, py::object>) {
-    return std::forward<R>(value);
+  if constexpr (std::is_base_of_v<py::object, std::decay_t<R>>) {
+    return py::object(std::forward<R>(value));
   } else {
     return py::cast(std::forward<R>(value), py::return_value_policy::move);
   }
@@ -129,7 +129,14 @@ class Class {
   // (a wrong type raises TypeError naming the attribute).
   template <class T, class G, class S>
   Class& property(const char* name, G g, S s) {
-    std::string arg = name;
+    return property<T>(name, name, std::move(g), std::move(s));
+  }
+
+  // The same, with a wrong type reported under the argument name `arg_name` (a setter
+  // whose parameter is named differently from the attribute).
+  template <class T, class G, class S>
+  Class& property(const char* name, const char* arg_name, G g, S s) {
+    std::string arg = arg_name;
     add_getset(
         cls_, name,
         [g](py::handle self) mutable -> py::object {

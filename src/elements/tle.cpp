@@ -1,0 +1,228 @@
+#include "src/elements/tle.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+
+#include "saal/src/astro.h"
+#include "saal/src/lib.h"
+#include "saal/src/sgp4.h"
+#include "src/lib/log.h"
+#include "src/lib/thread_pool.h"
+#include "src/lib/uuid.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kLogTarget = "orvantis::elements::tle";
+
+// Float to a 32-bit integer: truncated toward zero, saturating, NaN gives 0.
+int saturating_i32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+const char* classification_letter(Classification c) {
+  switch (c) {
+    case Classification::Confidential: return "C";
+    case Classification::Secret: return "S";
+    default: return "U";
+  }
+}
+
+std::string epoch_text(const Epoch& epoch) { return iso_components(epoch.days_since_1950).to_iso(); }
+
+}  // namespace
+
+Result<TLE> TLE::create(std::string id, int norad_id, std::optional<std::string> name,
+                        Classification classification, std::string designator,
+                        const KeplerianState& keplerian_state, const ForceProperties& force_properties) {
+  TLE tle;
+  tle.id = std::move(id);
+  tle.norad_id = norad_id;
+  tle.name = std::move(name);
+  tle.classification = classification;
+  tle.designator = std::move(designator);
+  tle.keplerian_state = keplerian_state;
+  tle.force_properties = force_properties;
+  auto key = saal::tle::load_arrays(tle.get_elset_array(), tle.get_xs_tle());
+  if (!key) return std::move(key).take_error();
+  auto loaded = saal::sgp4::load(*key);
+  if (!loaded) {
+    saal::tle::remove(*key);
+    return std::move(loaded).take_error();
+  }
+  tle.key_handle = std::make_shared<const SAALKeyHandle>(*key);
+  return tle;
+}
+
+Result<TLE> TLE::from_two_lines(const std::string& line_1, const std::string& line_2) {
+  auto parsed = saal::tle::lines_to_arrays(line_1, line_2);
+  if (!parsed) return std::move(parsed).take_error();
+  const auto& xa = parsed->array;
+  const std::string& text = parsed->text;
+
+  KeplerianType type;
+  switch (saturating_i32(xa[5])) {
+    case 0: type = KeplerianType::MeanKozaiGP; break;
+    case 2: type = KeplerianType::MeanBrouwerGP; break;
+    case 4: type = KeplerianType::MeanBrouwerXP; break;
+    default: return err("Invalid KeplerianType value");
+  }
+  double ecc = xa[22], incl = xa[20];
+  double n = xa[25];
+  if (type == KeplerianType::MeanKozaiGP) n = saal::astro::kozai_to_brouwer(ecc, incl, n);
+  double a = saal::astro::mean_motion_to_sma(n);
+  KeplerianState state(Epoch(xa[1], TimeSystem::UTC), KeplerianElements(a, ecc, incl, xa[21], xa[23], xa[24]),
+                       ReferenceFrame::TEME, type);
+
+  ForceProperties force;
+  force.srp_area = 1.0;
+  force.drag_area = 1.0;
+  force.mass = 1.0;
+  force.mean_motion_dot = xa[2];
+  force.mean_motion_dot_dot = xa[3];
+  if (type == KeplerianType::MeanBrouwerXP) {
+    force.srp_coefficient = xa[38];
+    force.drag_coefficient = xa[32];
+  } else {
+    force.srp_coefficient = 0.0;
+    force.drag_coefficient = xa[4] * kBStarScale;
+  }
+
+  std::string first = text.substr(0, 1);
+  std::string letter = saal::trim(first);
+  Classification classification;
+  if (letter == "U") classification = Classification::Unclassified;
+  else if (letter == "C") classification = Classification::Confidential;
+  else if (letter == "S") classification = Classification::Secret;
+  else return err("Invalid TLE classification: " + first);
+
+  std::string designator = saal::trim(text.size() > 1 ? text.substr(1, 12) : std::string());
+  return create(new_uuid_v4(), saturating_i32(xa[0]), std::nullopt, classification, designator, state, force);
+}
+
+Result<TLE> TLE::from_lines(const std::string& line_1, const std::string& line_2,
+                            const std::optional<std::string>& line_3) {
+  if (!line_3) return from_two_lines(line_1, line_2);
+  auto tle = from_two_lines(line_2, *line_3);
+  if (!tle) return tle;
+  std::string name = line_1;
+  if (name.size() >= 2 && name.compare(0, 2, "0 ") == 0) name.erase(0, 2);
+  tle->name = saal::trim(name);
+  return tle;
+}
+
+saal::tle::ElsetArray TLE::get_elset_array() const {
+  saal::tle::ElsetArray xa{};
+  const auto& el = keplerian_state.elements;
+  KeplerianType type = keplerian_state.keplerian_type;
+  xa[0] = static_cast<double>(norad_id);
+  xa[1] = keplerian_state.epoch.days_since_1950;
+  xa[5] = static_cast<double>(static_cast<int>(type));
+  xa[20] = el.inclination;
+  xa[21] = el.raan;
+  xa[22] = el.eccentricity;
+  xa[23] = el.argument_of_perigee;
+  xa[24] = el.mean_anomaly;
+  double n = saal::astro::sma_to_mean_motion(el.semi_major_axis);
+  if (type == KeplerianType::MeanKozaiGP) n = saal::astro::brouwer_to_kozai(el.eccentricity, el.inclination, n);
+  xa[25] = n;
+  const ForceProperties& f = force_properties;
+  switch (type) {
+    case KeplerianType::MeanKozaiGP:
+    case KeplerianType::MeanBrouwerGP:
+      xa[2] = f.mean_motion_dot;
+      xa[3] = f.mean_motion_dot_dot;
+      xa[4] = f.b_star();
+      break;
+    case KeplerianType::MeanBrouwerXP:
+      xa[32] = f.drag_term();
+      xa[38] = f.srp_term();
+      break;
+    case KeplerianType::Osculating:
+      xa[2] = f.drag_term();
+      xa[4] = f.srp_term();
+      break;
+  }
+  return xa;
+}
+
+std::string TLE::get_xs_tle() const { return std::string(classification_letter(classification)) + designator; }
+
+Result<std::pair<std::string, std::string>> TLE::get_lines() const {
+  auto lines = saal::tle::arrays_to_lines(get_elset_array(), get_xs_tle());
+  saal::tle::fix_blank_exponent_sign(lines.first);
+  auto st = saal::tle::add_check_sums(lines.first, lines.second);
+  if (!st) return std::move(st).take_error();
+  return lines;
+}
+
+Result<CartesianState> TLE::get_cartesian_state_at_epoch(const Epoch& epoch) const {
+  auto pv = saal::sgp4::get_position_velocity(key(), epoch.days_since_1950);
+  if (!pv) {
+    if (log::enabled(log::Level::Debug, kLogTarget)) {
+      log::emit(log::Level::Debug, kLogTarget,
+                fmt::format("{} propagating {} TLE to {}", pv.error(), name ? *name : std::string("UNKNOWN"),
+                            epoch_text(epoch)));
+    }
+    return err(saal::trim(pv.error()));
+  }
+  return CartesianState(epoch, CartesianVector::from_array(pv->position), CartesianVector::from_array(pv->velocity),
+                        ReferenceFrame::TEME);
+}
+
+Result<EquinoctialElements> TLE::get_equinoctial_elements_at_epoch(const Epoch& epoch) const {
+  if (keplerian_state.keplerian_type == KeplerianType::MeanBrouwerXP) {
+    auto eq = saal::sgp4::get_equinoctial(key(), epoch.days_since_1950);
+    if (!eq) return std::move(eq).take_error();
+    return EquinoctialElements::from_array(*eq);
+  }
+  auto full = saal::sgp4::get_full_state(key(), epoch.days_since_1950);
+  if (!full) return std::move(full).take_error();
+  saal::astro::KeplerianArray lib{(*full)[15], (*full)[16], (*full)[17], (*full)[18], (*full)[19], (*full)[20]};
+  return EquinoctialElements::from_array(saal::astro::keplerian_to_equinoctial(lib));
+}
+
+Result<KeplerianState> TLE::get_mean_state_at_epoch(const Epoch& epoch) const {
+  auto full = saal::sgp4::get_full_state(key(), epoch.days_since_1950);
+  if (!full) return std::move(full).take_error();
+  const auto& f = *full;
+  KeplerianElements el(f[15], f[16], f[17], f[19], f[20], f[18]);
+  return KeplerianState(epoch, el, ReferenceFrame::TEME, keplerian_state.keplerian_type);
+}
+
+Result<std::vector<CartesianState>> TLE::propagate_to_epochs(const std::vector<Epoch>& epochs) const {
+  if (epochs.empty()) return std::vector<CartesianState>{};
+  auto rows = propagate_batch({*this}, epochs);
+  if (!rows) return std::move(rows).take_error();
+  return std::move(rows->front());
+}
+
+Result<std::vector<std::vector<CartesianState>>> propagate_batch(const std::vector<TLE>& tles,
+                                                                 const std::vector<Epoch>& epochs) {
+  std::vector<std::vector<CartesianState>> rows(tles.size());
+  if (tles.empty() || epochs.empty()) return rows;
+  std::vector<std::optional<std::string>> failures(tles.size());
+  pool::parallel_for(tles.size(), [&](std::size_t i) {
+    auto& row = rows[i];
+    row.reserve(epochs.size());
+    for (const Epoch& e : epochs) {
+      auto s = tles[i].get_cartesian_state_at_epoch(e);
+      if (!s) {
+        failures[i] = s.error();
+        return;
+      }
+      row.push_back(*s);
+    }
+  });
+  for (const auto& f : failures)
+    if (f) return err("CPU propagation failed: " + *f);
+  return rows;
+}
+
+}  // namespace orv
