@@ -14,7 +14,8 @@
 // Astrodynamics and Applications", 4th ed., sect. 3.3): R = r/|r|, C = (r x v)/|r x v|,
 // I = C x R. Velocities are differenced inertially (no frame-rotation term).
 // Angles use atan2(|a x b|, a . b), accurate near 0 and 180 deg. A secondary with no
-// angular momentum gives angles 0.
+// angular momentum (|r2 x v2| <= 1e-12 |r2| |v2|: position and velocity parallel to within
+// rounding, or either zero) has no orbit plane and gives angles 0.
 // Fails (status 1, last error set, array zero) for a NULL argument, a non-finite input or
 // a degenerate primary (zero position or velocity, or position parallel to velocity).
 #include <cmath>
@@ -99,7 +100,8 @@ extern "C" int SatStateEphCom_OS(const double priPosVel[6], const double secPosV
   xaDelta[6] = dot(dv, R);
   xaDelta[7] = dot(dv, I);
   xaDelta[8] = dot(dv, C);
-  xaDelta[9] = angle_deg(h1, h2);
+  const bool h2_defined = norm(h2) > 1.0e-12 * norm(r2) * norm(v2);
+  xaDelta[9] = h2_defined ? angle_deg(h1, h2) : 0.0;
   xaDelta[10] = norm(r2) - r1n;
   xaDelta[11] = xaDelta[9];
   return 0;

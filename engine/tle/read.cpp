@@ -51,13 +51,24 @@ class LineReader {
     // Line 1.
     std::int64_t yy = 0;
     double day = 0.0;
-    if (!read_unsigned(l1_.cols(19, 20), false, &yy) ||
-        !read_decimal(l1_.cols(21, 32), false, &day) || day < 0.0 || day >= 367.0) {
+    if (!read_unsigned(l1_.cols(19, 20), false, &yy) || yy > 99 ||
+        !read_decimal(l1_.cols(21, 32), false, &day)) {
       return field_error(1, 19, 32, "epoch", l1_);
     }
-    const double epoch =
-        static_cast<double>(ds50_of_year_start(year_of_two_digits(static_cast<int>(yy))) - 1) +
-        day;
+    // Day 1.0 is 1 January 00:00; the day must fall within the year (day 0.x, the last
+    // hours of the year before, is let through).
+    const int year = year_of_two_digits(static_cast<int>(yy));
+    const std::int64_t jan1 = ds50_of_year_start(year);
+    if (day < 0.0 || day >= static_cast<double>(ds50_of_year_start(year + 1) - jan1 + 1)) {
+      char buf[SAAL_TEXT_LEN + 1];
+      const std::string_view f = l1_.cols(19, 32);
+      std::snprintf(buf, sizeof buf,
+                    "TleLinesToArray: line 1 column 19-32 (epoch): day of year in '%.*s' is "
+                    "outside year %d",
+                    static_cast<int>(f.size()), f.data(), year);
+      return fail(buf);
+    }
+    const double epoch = static_cast<double>(jan1 - 1) + day;
     double d1 = 0.0, d2 = 0.0, bfield = 0.0;
     if (!read_decimal(l1_.cols(34, 43), true, &d1)) return field_error(1, 34, 43, "first derivative", l1_);
     if (!read_exponent_field(l1_.cols(45, 52), &d2)) return field_error(1, 45, 52, "second derivative", l1_);
