@@ -1,0 +1,46 @@
+// Reading a whole text file as lines (engine-internal, header-only; used by libsensor and
+// libobs).
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace saalengine::textfile {
+
+// Splits the file at LF; a CR before the LF stays in the line (callers ignore trailing CRs).
+// A last line without LF counts as a line. False with *err naming the file and the system's
+// reason when it cannot be opened or read (a directory included); kind names the file in
+// that text ("B3 file", "sensor file").
+inline bool read_lines(const char* path, const char* kind, std::vector<std::string>* lines,
+                       std::string* err) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) {
+    *err = "cannot open " + std::string(kind) + " '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  std::string data;
+  char buf[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  const int e = errno;
+  std::fclose(f);
+  if (failed) {
+    *err = "cannot read " + std::string(kind) + " '" + path + "': " + std::strerror(e);
+    return false;
+  }
+  lines->clear();
+  std::size_t start = 0;
+  while (start < data.size()) {
+    std::size_t end = data.find('\n', start);
+    if (end == std::string::npos) end = data.size();
+    lines->emplace_back(data, start, end - start);
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace saalengine::textfile

@@ -1,0 +1,28 @@
+// The geocentric Sun near an element set's epoch as a two-body orbit (engine-internal).
+//
+// fit_sun_orbit takes three positions of JplCompSunMoonPos (epoch - 1 d, epoch, epoch + 1 d;
+// TEME of date, km), derives the epoch velocity from the Lagrange f and g series,
+//   r(+h) - r(-h) = (2h - u h^3 / 3) v0 + u s h^3 r0 + O(h^5),  u = mu / r0^3,
+//   s = r0.v0 / r0^2,
+// (truncation ~(n h)^4 ~ 1e-7 for h = 1 d) and keeps the osculating Keplerian orbit with
+// mu = GM(Sun) + GM(Earth) = 1.32712440018e11 + 398600.4418 km^3/s^2. sun_position moves it
+// by Kepler's equation. The orbit ignores the Earth's monthly motion about the Earth-Moon
+// barycentre (4700 km, i.e. 3e-5 rad in direction) and the planetary perturbations; its
+// direction stays within ~1e-3 deg of JplCompSunMoonPos over a month and ~0.1 deg over a year
+// (measured), far below what the radiation-pressure model needs, at a small fraction of the
+// cost of the series.
+#pragma once
+
+namespace saalengine::sgp4prop {
+
+struct SunOrbit {
+  double kep[6];      // Keplerian elements at the epoch (a km, e, i, M, node, argp; deg)
+  double n_deg_min;   // mean motion, deg/min
+};
+
+void fit_sun_orbit(double epoch_ds50, SunOrbit* out);
+
+// Geocentric Sun position (km, TEME) at t minutes from the fitted epoch.
+void sun_position(const SunOrbit& sun, double t_min, double pos[3]);
+
+}  // namespace saalengine::sgp4prop
