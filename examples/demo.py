@@ -18,10 +18,7 @@ def main():
             print(f"  {name}()")
             continue
         members = getattr(obj, "__all__", [])
-        if False:
-            pass
-        else:
-            print(f"  {name}: {', '.join(members) if members else '(nothing yet)'}")
+        print(f"  {name}: {', '.join(members) if members else '(nothing yet)'}")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -24,10 +25,19 @@ const char* text_signature_doc(const std::string& signature);
 // Appends `name` to the module's __all__ (creating it on first use).
 void append_to_all(py::handle module, const char* name);
 
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+// A result as a Python object; an absent optional value becomes None.
 template <class R>
 py::object to_py(R&& value) {
   if constexpr (std::is_base_of_v<py::object, std::decay_t<R>>) {
     return py::object(std::forward<R>(value));
+  } else if constexpr (is_optional<std::decay_t<R>>::value) {
+    if (!value) return py::none();
+    return to_py(*std::forward<R>(value));
   } else {
     return py::cast(std::forward<R>(value), py::return_value_policy::move);
   }
