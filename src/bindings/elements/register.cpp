@@ -6,6 +6,7 @@
 // Classes that do not exist yet are left out; each slots in at its place in this list.
 #include "src/bindings/elements/element_types.h"
 #include "src/bindings/elements/tle_type.h"
+#include "src/bindings/elements/topo_types.h"
 #include "src/bindings/registration.h"
 
 namespace orv {
@@ -19,13 +20,16 @@ void register_elements(pybind11::module_& parent) {
     bind_keplerian_elements(m);
     // Ephemeris
     bind_spherical_vector(m);
-    // TopocentricElements
+    bind_topocentric_elements(m);
     bind_equinoctial_elements(m);
     bind_geodetic_position(m);
-    // HorizonElements, HorizonState, OrbitPlotState, OrbitPlotData
+    bind_horizon_elements(m);
+    bind_horizon_state(m);
+    bind_orbit_plot_state(m);
+    bind_orbit_plot_data(m);
     bind_relative_state(m);
     bind_bore_to_body_angles(m);
-    // TopocentricState
+    bind_topocentric_state(m);
   });
 }
 
