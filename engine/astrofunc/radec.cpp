@@ -11,8 +11,11 @@
 //      Besselian epoch (eraFk45z / eraFk54z, Standish 1982, including the E-terms of
 //      aberration), then as code 2; eraFk54z undoes eraFk45z to ~20 microarcseconds
 // Another code sets the last error and returns the input direction unchanged.
-// RotRADecl: dir 1 rotates of date at ds50UTCIn -> J2000, dir 2 J2000 -> of date at
-// ds50UTCOut; another dir sets the last error and returns the input unchanged.
+// RotRADecl: an epoch-to-epoch rotation of a direction. dir 1: mean equator and equinox of
+// date at ds50UTCIn -> mean of date at ds50UTCOut (IAU-1976 precession through J2000);
+// dir 2: TEME of date at ds50UTCIn -> TEME of date at ds50UTCOut (precession, nutation and
+// the equation of the equinoxes, through J2000). Equal epochs give the direction back.
+// Another dir sets the last error and returns the input unchanged.
 // The day counts are UTC; the rotations are evaluated at TT (UTCToET). nutationTerms is
 // accepted and the full 106-term nutation series is used (see j2000.cpp).
 //
@@ -138,10 +141,18 @@ void RotRADec_DateToEqnx(int nutationTerms, int yrOfEqnx, double ds50UTC, double
 
 void RotRADecl(int nutationTerms, int dir, double ds50UTCIn, double raIn, double decIn,
                double ds50UTCOut, double* raOut, double* decOut) {
-  if (dir == 1) {
-    convert("RotRADecl", 2, ds50UTCIn, false, raIn, decIn, raOut, decOut);
-  } else if (dir == 2) {
-    convert("RotRADecl", 2, ds50UTCOut, true, raIn, decIn, raOut, decOut);
+  if (dir == 1 || dir == 2) {
+    double m_in[3][3], m_out[3][3], m_in_t[3][3], m[3][3];
+    if (dir == 1) {
+      precession_matrix(UTCToET(ds50UTCIn), m_in);    // J2000 -> mean of date (in)
+      precession_matrix(UTCToET(ds50UTCOut), m_out);  // J2000 -> mean of date (out)
+    } else {
+      j2000_to_teme_matrix(UTCToET(ds50UTCIn), m_in);
+      j2000_to_teme_matrix(UTCToET(ds50UTCOut), m_out);
+    }
+    eraTr(m_in, m_in_t);
+    eraRxr(m_out, m_in_t, m);
+    rotate(m, false, raIn, decIn, raOut, decOut);
   } else {
     bad_code("RotRADecl", "direction", dir);
     *raOut = raIn;

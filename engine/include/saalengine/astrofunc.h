@@ -47,7 +47,8 @@ SAAL_API void RotRADec_EqnxToDate(int nutationTerms, int yrOfEqnx, double ds50UT
                                   double decIn, double* raOut, double* decOut);
 SAAL_API void RotRADec_DateToEqnx(int nutationTerms, int yrOfEqnx, double ds50UTC, double raIn,
                                   double decIn, double* raOut, double* decOut);
-/* dir 1: of date at ds50In -> mean J2000; dir 2: mean J2000 -> of date at ds50Out. */
+/* Epoch-to-epoch rotation: dir 1: mean of date at ds50In -> mean of date at ds50Out;
+ * dir 2: TEME of date at ds50In -> TEME of date at ds50Out. Equal epochs: no change. */
 SAAL_API void RotRADecl(int nutationTerms, int dir, double ds50UTCIn, double raIn, double decIn,
                         double ds50UTCOut, double* raOut, double* decOut);
 SAAL_API void RaDecToAzElTime(double ds50UTC, double lat, double lon, double ra, double dec,

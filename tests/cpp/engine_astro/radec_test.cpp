@@ -40,10 +40,15 @@ TEST(RaDec, J2000ToDateMatchesThePublishedExample) {
   EXPECT_LT(separation(ra, dec, ra_j, dec_j), tol);
   record("j2000_to_date_sep_deg", separation(ra, dec, ra_j, dec_j));
 
-  RotRADecl(106, 2, t - 3.0, ra_j, dec_j, t, &ra, &dec);  // only the output epoch counts
-  EXPECT_LT(separation(ra, dec, ra_t, dec_t), tol);
-  RotRADecl(106, 1, t, ra_t, dec_t, t + 3.0, &ra, &dec);  // only the input epoch counts
-  EXPECT_LT(separation(ra, dec, ra_j, dec_j), tol);
+  // Epoch to epoch: the same epoch gives the direction back; decades apart it equals going
+  // through J2000 with the two codes above.
+  RotRADecl(106, 2, t, ra_t, dec_t, t, &ra, &dec);
+  EXPECT_LT(separation(ra, dec, ra_t, dec_t), 1e-12);
+  double ra_later, dec_later;
+  RotRADec_EqnxToDate(106, 2, t + 9000.0, ra_j, dec_j, &ra_later, &dec_later);
+  RotRADecl(106, 2, t, ra_t, dec_t, t + 9000.0, &ra, &dec);
+  EXPECT_LT(separation(ra, dec, ra_later, dec_later), 1e-9);
+  EXPECT_GT(separation(ra, dec, ra_t, dec_t), 0.1);  // precession over ~25 years
 }
 
 // Mean of 1 January 00:00 of the year: precessed to J2000 with ERFA's eraPrec76 angles

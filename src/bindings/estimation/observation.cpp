@@ -1,0 +1,65 @@
+// The Python class Observation: the observation id, epoch and measured values (right
+// ascension and declination read-write, the direction following them; range and range
+// rate read-write, None removing them; the angle rates read-only), the observed satellite
+// id, and the intake of sensor and B3 files.
+#include "src/bindings/estimation/estimation_types.h"
+#include "src/bindings/time/time_types.h"
+
+namespace orv {
+
+namespace py = pybind11;
+
+std::vector<Observation> observation_list_arg(kit::Args& a, std::size_t i) {
+  auto objs = a.get<std::vector<PyObservation*>>(i);
+  std::vector<Observation> out;
+  out.reserve(objs.size());
+  for (PyObservation* p : objs) {
+    kit::Ref<PyObservation> r(*p);
+    out.push_back(r->inner);
+  }
+  return out;
+}
+
+py::list observations_to_py(const std::vector<Observation>& observations) {
+  py::list out(observations.size());
+  for (std::size_t i = 0; i < observations.size(); ++i)
+    PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), kit::to_py(wrap(observations[i])).release().ptr());
+  return out;
+}
+
+void bind_observation(pybind11::module_& m) {
+  using W = PyObservation;
+  kit::Class<W> c(m, "Observation");
+  c.static_method("from_saal_files", "from_saal_files(sensor_file, observation_file)",
+                  {"sensor_file", "observation_file"}, 2, [](kit::Args& a) -> py::object {
+                    // The interpreter lock stays held: it serialises the intakes of Python
+                    // callers on the libraries' shared stores.
+                    auto observations =
+                        Observation::from_saal_files(a.get<std::string>(0), a.get<std::string>(1));
+                    if (!observations) throw kit::value_error(observations.error());
+                    return observations_to_py(*observations);
+                  });
+  c.property<std::string>(
+      "id", [](const W& w) { return w.inner.id(); }, [](W& w, std::string v) { w.inner.set_id(std::move(v)); });
+  c.getter("epoch", [](const W& w) { return wrap(w.inner.epoch()); });
+  c.property<double>(
+      "right_ascension", [](const W& w) { return w.inner.observed_teme_topocentric().right_ascension(); },
+      [](W& w, double v) { w.inner.observed_teme_topocentric().set_right_ascension(v); });
+  c.property<double>(
+      "declination", [](const W& w) { return w.inner.observed_teme_topocentric().declination(); },
+      [](W& w, double v) { w.inner.observed_teme_topocentric().set_declination(v); });
+  c.property<std::optional<double>>(
+      "range", [](const W& w) { return w.inner.observed_teme_topocentric().range; },
+      [](W& w, std::optional<double> v) { w.inner.observed_teme_topocentric().range = v; });
+  c.property<std::optional<double>>(
+      "range_rate", [](const W& w) { return w.inner.observed_teme_topocentric().range_rate; },
+      [](W& w, std::optional<double> v) { w.inner.observed_teme_topocentric().range_rate = v; });
+  c.getter("right_ascension_rate",
+           [](const W& w) { return w.inner.observed_teme_topocentric().right_ascension_rate; });
+  c.getter("declination_rate", [](const W& w) { return w.inner.observed_teme_topocentric().declination_rate; });
+  c.property<std::optional<std::string>>(
+      "observed_satellite_id", [](const W& w) { return w.inner.observed_satellite_id(); },
+      [](W& w, std::optional<std::string> v) { w.inner.set_observed_satellite_id(std::move(v)); });
+}
+
+}  // namespace orv

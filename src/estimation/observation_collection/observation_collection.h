@@ -1,0 +1,64 @@
+// ObservationCollection: the observations one sensor took at one instant (same observer
+// position, same epoch, one direction per object seen), with the mean pointing direction
+// and the field of view they span, from which it decides cheaply which satellites could
+// have been in view.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "src/elements/cartesian_vector.h"
+#include "src/estimation/observation/observation.h"
+#include "src/lib/result.h"
+#include "src/time/epoch.h"
+
+namespace orv {
+
+inline constexpr const char* kCollectionLogTarget = "orvantis::estimation::observation_collection";
+
+// Half field of view (deg) below which visibility is never narrowed.
+inline constexpr double kMinimumHalfFieldOfView = 1.0;
+
+class ObservationCollection {
+ public:
+  // Checks, observation by observation, that the observer TEME position equals the first
+  // one's exactly ("Observer positions do not match") and then that the epoch does
+  // ("Observation epochs do not match", no tolerance); an empty list is "No observations
+  // provided". The directions are recomputed from each observation's current right
+  // ascension and declination; sensor_direction is their component-wise mean (not
+  // renormalised) and field_of_view twice the largest angle between a direction and the
+  // normalised mean.
+  static Result<ObservationCollection> create(std::vector<Observation> observations);
+
+  // One collection per (epoch, sensor id), each in input order; groups that cannot form a
+  // collection are left out. Collections come in the order their first observation had.
+  static std::vector<ObservationCollection> get_list(std::vector<Observation> observations);
+
+  // Whether a satellite at this TEME position (at the collection epoch) lies within the
+  // field of view: its angle from the mean direction, seen from the sensor, is at most
+  // max(field_of_view / 2, 1 deg).
+  bool is_position_visible(const CartesianVector& satellite_teme_position) const;
+
+  const std::string& id() const { return id_; }
+  const std::vector<Observation>& observations() const { return observations_; }
+  const Epoch& epoch() const { return epoch_; }
+  const CartesianVector& sensor_position() const { return sensor_position_; }
+  const CartesianVector& sensor_direction() const { return sensor_direction_; }
+  double field_of_view() const { return field_of_view_; }  // deg
+
+ private:
+  ObservationCollection() = default;
+
+  std::string id_;
+  std::vector<Observation> observations_;
+  Epoch epoch_;
+  CartesianVector sensor_position_;
+  CartesianVector sensor_direction_;
+  double field_of_view_ = 0.0;
+};
+
+// Angle (deg) between two directions, the arccosine of their normalised dot product
+// clamped to [-1, 1]; 0 when either is the zero vector.
+double angle_between_deg(const CartesianVector& a, const CartesianVector& b);
+
+}  // namespace orv
