@@ -15,22 +15,25 @@
 // <r.v> = 0 and <r (v.F)> = -(1/2) H x F (Allan & Cook, Proc. R. Soc. A 280, 1964;
 // Rosengren & Scheeres, Celest. Mech. Dyn. Astr. 118, 2014, with H = sqrt(mu a) h).
 //
-// Integration. The changes are first order in F and integrated along the SGP4 mean orbit
-// (the core's MeanElements at each time): de/dt and dH/dt give the rates of the equinoctial
-// components (a_f, a_g, chi, psi) of the orbit, through the equinoctial frame
+// Integration. de/dt and dH/dt give the rates of the equinoctial components
+// (a_f, a_g, chi, psi) through the equinoctial frame
 // f = [1 - p^2 + q^2, 2pq, -2p] / D, g = [2pq, 1 + p^2 - q^2, 2q] / D,
 // w = [2p, -2q, 1 - p^2 - q^2] / D, D = 1 + p^2 + q^2, p = chi, q = psi (Broucke & Cefola,
 // Celest. Mech. 5, 1972): d(a_f) = de.f + e.df, d(a_g) = de.g + e.dg, with dp, dq from the
-// turn dw = (dH - w (w.dH)) / |H| of the orbit normal. The rates are accumulated in frames
-// that turn with the mean orbit, (a_f, a_g) by the longitude of perigee node + argp and
-// (psi, chi) by the node, and turned back at the end, so that an accumulated change moves
-// with the J2 apsidal and nodal motion as a change of the elements does (the change of
-// those rates caused by the change itself is second order and neglected). The integral
-// from the epoch to t uses 4-point Gauss-Legendre quadrature on segments of 2 days with
-// fixed boundaries at multiples of 2 days from the epoch (the last one partial): the result
-// is continuous in t, smooth in the B-term (through the mean orbit) and exactly linear in
-// AGOM. The Sun comes from JplCompSunMoonPos through a two-body orbit fitted at the epoch
-// (sun_orbit.h).
+// turn dw = (dH - w (w.dH)) / |H| of the orbit normal. The change Delta of (a_f, a_g) and
+// of (psi, chi) is carried in frames that turn with the SGP4 mean orbit (the core's
+// MeanElements at each time), by its longitude of perigee node + argp and by its node
+// respectively, so that an accumulated change moves with the J2 apsidal and nodal motion
+// as a change of the elements does (the change of those precession rates caused by Delta
+// itself is neglected). In these frames
+//     dz/dt = R(-angle(t)) rates(mean(t) + Delta(t), F(t)),
+// the rates being evaluated on the changed orbit, which carries the second-order growth
+// (e.g. the plane change of a high area-to-mass object whose eccentricity the pressure
+// itself builds up). z is integrated from 0 at the epoch by the classical fourth-order
+// Runge-Kutta method on steps of 1 day with fixed boundaries at whole days from the epoch
+// (the last step partial): Delta is continuous in t and smooth in AGOM (linear to first
+// order) and in the B-term (through the mean orbit). The Sun comes from JplCompSunMoonPos
+// through a two-body orbit fitted at the epoch (sun_orbit.h).
 //
 // Application. a and the mean longitude L = node + argp + M keep the values SGP4 gives
 // them (so M absorbs the change of node + argp); e, i, node, argp come from the changed
@@ -38,14 +41,24 @@
 //     KepToPosVel(mean(t) + Delta(t)) - KepToPosVel(mean(t)),
 // the core itself being left untouched. With AGOM = 0 nothing is added.
 //
-// Not modelled: eclipses, the short-period SRP terms, the coupling with the Earth's
-// oblateness beyond the turning frames above, and the singularity of the equinoctial set at
-// i = 180 deg (retrograde equatorial orbits).
+// Not modelled: eclipses; the short-period SRP terms; the singularity of the equinoctial
+// set at i = 180 deg (retrograde equatorial orbits); and the coupling of the pressure with
+// the Earth's oblateness beyond the turning frames above: J2's short-period motion, crossed
+// with the displacement the pressure causes, adds an averaged torque of relative size
+// ~J2 (Re/a)^2 / e, and J2's forced eccentricity (~J2 (Re/a)^2) enters e x F. Both matter
+// only for the plane change of near-circular orbits (where it is small in absolute terms);
+// the eccentricity change does not depend on e and is not affected.
+//
+// Checked against a numerical integration of two-body + J2 motion with a constant
+// acceleration (tests/cpp/engine_sgp4prop/srp_test.cpp): the change of the eccentricity
+// vector agrees to 0.1 % for all orbits tried, that of the angular momentum to 0.3 % for
+// e = 0.3 (MEO) and to a few per cent for low-e and low orbits, as estimated above.
 #include "sgp4prop/srp.h"
 
 #include <cmath>
 
 #include "saalengine/astrofunc.h"
+#include "sgp4prop/status.h"
 
 namespace saalengine::sgp4prop {
 namespace {
@@ -55,12 +68,7 @@ constexpr double kDeg = kPi / 180.0;
 constexpr double kMu = 398600.8;             // km^3/s^2
 constexpr double kPsunNm2 = 4.56e-6;         // N/m^2 at 1 au
 constexpr double kAuKm = 149597870.7;
-constexpr double kSegmentMin = 2.0 * 1440.0;
-// Gauss-Legendre, 4 nodes on [-1, 1].
-constexpr double kNodes[4] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
-                              0.8611363115940526};
-constexpr double kWeights[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
-                                0.3478548451374538};
+constexpr double kStepMin = 1440.0;
 
 double dot(const double a[3], const double b[3]) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -140,6 +148,32 @@ void turn(double theta, double x, double y, double* xo, double* yo) {
   *yo = x * s + y * c;
 }
 
+
+// dz/dtau (1/min) at tau for the mean orbit m (the core's MeanElements at tau) changed by
+// z (turning-frame components). False when the changed eccentricity reaches 1.
+bool z_rate(const SrpModel& srp, double tau, const sgp4::MeanElements& m, const double z[4],
+            double dz[4]) {
+  const double lperi = (m.node_deg + m.argp_deg) * kDeg, node = m.node_deg * kDeg;
+  const double t = std::tan(0.5 * m.incl_deg * kDeg);
+  double d_af, d_ag, d_psi, d_chi;
+  turn(lperi, z[0], z[1], &d_af, &d_ag);
+  turn(node, z[2], z[3], &d_psi, &d_chi);
+  const double af = m.ecc * std::cos(lperi) + d_af, ag = m.ecc * std::sin(lperi) + d_ag;
+  const double psi = t * std::cos(node) + d_psi, chi = t * std::sin(node) + d_chi;
+  sgp4::MeanElements c = m;
+  c.ecc = std::hypot(af, ag);
+  if (!(c.ecc < 1.0)) return false;
+  c.incl_deg = 2.0 * std::atan(std::hypot(psi, chi)) / kDeg;
+  c.node_deg = std::atan2(chi, psi) / kDeg;
+  c.argp_deg = std::atan2(ag, af) / kDeg - c.node_deg;
+  double f[3], rates[4];
+  srp_acceleration(srp, tau, f);
+  averaged_rates(c, f, rates);
+  turn(-lperi, rates[0] * 60.0, rates[1] * 60.0, &dz[0], &dz[1]);
+  turn(-node, rates[3] * 60.0, rates[2] * 60.0, &dz[2], &dz[3]);
+  return true;
+}
+
 }  // namespace
 
 void srp_init(double epoch_ds50, double agom, SrpModel* out) {
@@ -152,49 +186,54 @@ int srp_delta(const sgp4::Propagator& prop, const SrpModel& srp, double t_min,
               const sgp4::MeanElements& mean_t, double delta[4]) {
   for (int k = 0; k < 4; ++k) delta[k] = 0.0;
   if (!srp.active() || t_min == 0.0) return 0;
-  // Accumulated changes in the turning frames: (a_f, a_g) and (psi, chi).
-  double ecc_acc[2] = {0.0, 0.0}, inc_acc[2] = {0.0, 0.0};
+  auto mean_at = [&](double tau, sgp4::MeanElements* m) {
+    double r[3], v[3];
+    const int rc = prop.propagate(tau, r, v, m);
+    return rc == sgp4::kDecayed ? sgp4::kOk : rc;
+  };
+  // z: the change of (a_f, a_g) and of (psi, chi) in the turning frames.
+  double z[4] = {0.0, 0.0, 0.0, 0.0};
   const double dir = t_min > 0.0 ? 1.0 : -1.0;
   const double span = std::fabs(t_min);
-  for (double s0 = 0.0; s0 < span; s0 += kSegmentMin) {
-    const double s1 = std::fmin(s0 + kSegmentMin, span);
-    const double mid = 0.5 * (s0 + s1) * dir, half = 0.5 * (s1 - s0) * dir;
-    for (int j = 0; j < 4; ++j) {
-      const double tau = mid + half * kNodes[j];
-      double r[3], v[3];
-      sgp4::MeanElements m;
-      const int rc = prop.propagate(tau, r, v, &m);
-      if (rc != sgp4::kOk && rc != sgp4::kDecayed) {
-        for (int k = 0; k < 4; ++k) delta[k] = 0.0;
-        return rc;
-      }
-      double f[3], rates[4];
-      srp_acceleration(srp, tau, f);
-      averaged_rates(m, f, rates);
-      const double w = half * kWeights[j] * 60.0;  // minutes -> seconds
-      const double lperi = (m.node_deg + m.argp_deg) * kDeg, node = m.node_deg * kDeg;
-      double x, y;
-      turn(-lperi, rates[0], rates[1], &x, &y);
-      ecc_acc[0] += w * x;
-      ecc_acc[1] += w * y;
-      turn(-node, rates[3], rates[2], &x, &y);
-      inc_acc[0] += w * x;
-      inc_acc[1] += w * y;
+  sgp4::MeanElements m0{};
+  int rc = mean_at(0.0, &m0);
+  for (double s0 = 0.0; rc == sgp4::kOk && s0 < span; s0 += kStepMin) {
+    const double s1 = std::fmin(s0 + kStepMin, span);
+    const double t0 = s0 * dir, h = (s1 - s0) * dir;
+    sgp4::MeanElements mm{}, m1{};
+    rc = mean_at(t0 + 0.5 * h, &mm);
+    if (rc == sgp4::kOk) rc = mean_at(t0 + h, &m1);
+    if (rc != sgp4::kOk) break;
+    double k1[4], k2[4], k3[4], k4[4], zs[4];
+    bool ok = z_rate(srp, t0, m0, z, k1);
+    for (int k = 0; k < 4; ++k) zs[k] = z[k] + 0.5 * h * k1[k];
+    ok = ok && z_rate(srp, t0 + 0.5 * h, mm, zs, k2);
+    for (int k = 0; k < 4; ++k) zs[k] = z[k] + 0.5 * h * k2[k];
+    ok = ok && z_rate(srp, t0 + 0.5 * h, mm, zs, k3);
+    for (int k = 0; k < 4; ++k) zs[k] = z[k] + h * k3[k];
+    ok = ok && z_rate(srp, t0 + h, m1, zs, k4);
+    if (!ok) {
+      rc = kSrpEccentricity;
+      break;
     }
+    for (int k = 0; k < 4; ++k) z[k] += h / 6.0 * (k1[k] + 2.0 * k2[k] + 2.0 * k3[k] + k4[k]);
+    m0 = m1;
   }
+  if (rc != sgp4::kOk) return rc;
   const double lperi = (mean_t.node_deg + mean_t.argp_deg) * kDeg;
   const double node = mean_t.node_deg * kDeg;
-  turn(lperi, ecc_acc[0], ecc_acc[1], &delta[0], &delta[1]);
-  turn(node, inc_acc[0], inc_acc[1], &delta[3], &delta[2]);
+  turn(lperi, z[0], z[1], &delta[0], &delta[1]);
+  turn(node, z[2], z[3], &delta[3], &delta[2]);
   return 0;
 }
 
-void srp_apply(const double delta[4], double kep[6], double r[3], double v[3]) {
+bool srp_apply(const double delta[4], double kep[6], double r[3], double v[3]) {
   double eq[6], kep0[6], kep1[6];
   KepToEqnx(kep, eq);
   EqnxToKep(eq, kep0);
   for (int k = 0; k < 4; ++k) eq[k] += delta[k];
   EqnxToKep(eq, kep1);
+  if (!(kep1[1] < 1.0)) return false;
   double r0[3], v0[3], r1[3], v1[3];
   KepToPosVel(kep0, r0, v0);
   KepToPosVel(kep1, r1, v1);
@@ -203,6 +242,7 @@ void srp_apply(const double delta[4], double kep[6], double r[3], double v[3]) {
     v[k] += v1[k] - v0[k];
   }
   for (int k = 0; k < 6; ++k) kep[k] = kep1[k];
+  return true;
 }
 
 }  // namespace saalengine::sgp4prop

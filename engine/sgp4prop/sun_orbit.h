@@ -7,10 +7,11 @@
 // (truncation ~(n h)^4 ~ 1e-7 for h = 1 d) and keeps the osculating Keplerian orbit with
 // mu = GM(Sun) + GM(Earth) = 1.32712440018e11 + 398600.4418 km^3/s^2. sun_position moves it
 // by Kepler's equation. The orbit ignores the Earth's monthly motion about the Earth-Moon
-// barycentre (4700 km, i.e. 3e-5 rad in direction) and the planetary perturbations; its
-// direction stays within ~1e-3 deg of JplCompSunMoonPos over a month and ~0.1 deg over a year
-// (measured), far below what the radiation-pressure model needs, at a small fraction of the
-// cost of the series.
+// barycentre (4700 km, 3e-5 rad in direction; its 12 m/s also enter the fitted velocity) and
+// the planetary perturbations: measured against JplCompSunMoonPos, its direction stays within
+// 0.01 deg over a month, 0.03 deg over two months and 0.5 deg over a year, far below what the
+// radiation-pressure model needs, at a small fraction of the cost of the series (~1 us
+// instead of ~45 us).
 #pragma once
 
 namespace saalengine::sgp4prop {

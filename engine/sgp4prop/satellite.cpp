@@ -1,0 +1,63 @@
+// Satellite table, state evaluation and error texts of libsgp4prop.
+#include "sgp4prop/satellite.h"
+
+#include <cstdio>
+
+#include "saalengine/dllmain.h"
+
+namespace saalengine::sgp4prop {
+
+KeyedTable<Satellite>& satellites() {
+  // Never destroyed: keys may still be released while the process exits.
+  static KeyedTable<Satellite>* table = new KeyedTable<Satellite>;
+  return *table;
+}
+
+int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double kep[6]) {
+  sgp4::MeanElements m{};
+  int rc = s.prop.propagate(t_min, r, v, &m);
+  if (rc == sgp4::kOk) {
+    const double k[6] = {m.a_km, m.ecc, m.incl_deg, m.mean_anom_deg, m.node_deg, m.argp_deg};
+    for (int i = 0; i < 6; ++i) kep[i] = k[i];
+    if (s.srp.active()) {
+      double delta[4];
+      rc = srp_delta(s.prop, s.srp, t_min, m, delta);
+      if (rc == sgp4::kOk && !srp_apply(delta, kep, r, v)) rc = kSrpEccentricity;
+    }
+  }
+  if (rc != sgp4::kOk) {
+    for (int i = 0; i < 3; ++i) r[i] = v[i] = 0.0;
+    for (int i = 0; i < 6; ++i) kep[i] = 0.0;
+  }
+  return rc;
+}
+
+const char* status_text(int code) {
+  switch (code) {
+    case kSrpEccentricity:
+      return "solar radiation pressure drove the mean eccentricity to 1 or beyond";
+    case kUnknownKey:
+      return "unknown key";
+    default:
+      return sgp4::error_text(code);
+  }
+}
+
+void set_sat_error(const char* fn, const Satellite& s, const char* text) {
+  char msg[SAAL_TEXT_LEN + 1];
+  std::snprintf(msg, sizeof msg, "%s: key %lld (satellite %lld): %s", fn,
+                static_cast<long long>(s.key), s.satnum, text);
+  DllSetLastErrMsg(msg);
+}
+
+int unknown_key(const char* fn, int64_t key) {
+  char msg[SAAL_TEXT_LEN + 1];
+  std::snprintf(msg, sizeof msg,
+                "%s: no satellite is initialised under key %lld (Sgp4InitSat was not called "
+                "for it, or it was removed)",
+                fn, static_cast<long long>(key));
+  DllSetLastErrMsg(msg);
+  return kUnknownKey;
+}
+
+}  // namespace saalengine::sgp4prop
