@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "saal/src/astro.h"
 #include "saal/src/lib.h"
 #include "saal/src/sgp4.h"
+#include "saal/src/time.h"
 #include "src/lib/log.h"
 #include "src/lib/thread_pool.h"
 #include "src/lib/uuid.h"
@@ -34,7 +36,33 @@ const char* classification_letter(Classification c) {
   }
 }
 
-std::string epoch_text(const Epoch& epoch) { return iso_components(epoch.days_since_1950).to_iso(); }
+// The first UTF-8 character of a text (valid UTF-8, as the text buffer hands it back).
+std::string first_character(const std::string& text) {
+  if (text.empty()) return text;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return text.substr(0, n);
+}
+
+// The Debug record of a failed propagation: "<library text> propagating <name> TLE to
+// <date-time>", the date-time being the calendar components of the day count as it stands
+// (no time-system conversion, seconds printed to the millisecond without carrying).
+void log_failure(const TLE& tle, const std::string& error, const Epoch& epoch) {
+  if (!log::enabled(log::Level::Debug, kLogTarget)) return;
+  auto c = saal::time::ds50_to_ymd_components(epoch.days_since_1950);
+  log::emit(log::Level::Debug, kLogTarget,
+            fmt::format("{} propagating {} TLE to {:04}-{:02}-{:02}T{:02}:{:02}:{:06.3f}", error,
+                        tle.name ? *tle.name : std::string("UNKNOWN"), c.year, c.month, c.day, c.hour,
+                        c.minute, c.second));
+}
+
+// The state at the epoch's day count, or the library's error text as it came (untrimmed).
+Result<CartesianState> state_at(const TLE& tle, const Epoch& epoch) {
+  auto pv = saal::sgp4::get_position_velocity(tle.key(), epoch.days_since_1950);
+  if (!pv) return std::move(pv).take_error();
+  return CartesianState(epoch, CartesianVector::from_array(pv->position), CartesianVector::from_array(pv->velocity),
+                        ReferenceFrame::TEME);
+}
 
 }  // namespace
 
@@ -94,7 +122,7 @@ Result<TLE> TLE::from_two_lines(const std::string& line_1, const std::string& li
     force.drag_coefficient = xa[4] * kBStarScale;
   }
 
-  std::string first = text.substr(0, 1);
+  std::string first = first_character(text);
   std::string letter = saal::trim(first);
   Classification classification;
   if (letter == "U") classification = Classification::Unclassified;
@@ -163,17 +191,12 @@ Result<std::pair<std::string, std::string>> TLE::get_lines() const {
 }
 
 Result<CartesianState> TLE::get_cartesian_state_at_epoch(const Epoch& epoch) const {
-  auto pv = saal::sgp4::get_position_velocity(key(), epoch.days_since_1950);
-  if (!pv) {
-    if (log::enabled(log::Level::Debug, kLogTarget)) {
-      log::emit(log::Level::Debug, kLogTarget,
-                fmt::format("{} propagating {} TLE to {}", pv.error(), name ? *name : std::string("UNKNOWN"),
-                            epoch_text(epoch)));
-    }
-    return err(saal::trim(pv.error()));
+  auto state = state_at(*this, epoch);
+  if (!state) {
+    log_failure(*this, state.error(), epoch);
+    return err(saal::trim(state.error()));
   }
-  return CartesianState(epoch, CartesianVector::from_array(pv->position), CartesianVector::from_array(pv->velocity),
-                        ReferenceFrame::TEME);
+  return state;
 }
 
 Result<EquinoctialElements> TLE::get_equinoctial_elements_at_epoch(const Epoch& epoch) const {
@@ -207,21 +230,36 @@ Result<std::vector<std::vector<CartesianState>>> propagate_batch(const std::vect
                                                                  const std::vector<Epoch>& epochs) {
   std::vector<std::vector<CartesianState>> rows(tles.size());
   if (tles.empty() || epochs.empty()) return rows;
-  std::vector<std::optional<std::string>> failures(tles.size());
+  struct Failure {
+    std::size_t epoch = 0;
+    std::string error;  // untrimmed library text
+  };
+  std::vector<std::optional<Failure>> failures(tles.size());
+  // Lowest failed row so far: rows after it cannot change the outcome and are skipped.
+  std::atomic<std::size_t> first_failed{tles.size()};
   pool::parallel_for(tles.size(), [&](std::size_t i) {
+    if (i > first_failed.load(std::memory_order_relaxed)) return;
     auto& row = rows[i];
     row.reserve(epochs.size());
-    for (const Epoch& e : epochs) {
-      auto s = tles[i].get_cartesian_state_at_epoch(e);
+    for (std::size_t j = 0; j < epochs.size(); ++j) {
+      auto s = state_at(tles[i], epochs[j]);
       if (!s) {
-        failures[i] = s.error();
+        failures[i] = Failure{j, s.error()};
+        std::size_t cur = first_failed.load(std::memory_order_relaxed);
+        while (i < cur && !first_failed.compare_exchange_weak(cur, i, std::memory_order_relaxed)) {
+        }
         return;
       }
       row.push_back(*s);
     }
   });
-  for (const auto& f : failures)
-    if (f) return err("CPU propagation failed: " + *f);
+  // Every row before the first failed one ran to its end, so the first failure in input
+  // order is the one a sequential loop meets; only that one is logged, as there.
+  for (std::size_t i = 0; i < tles.size(); ++i) {
+    if (!failures[i]) continue;
+    log_failure(tles[i], failures[i]->error, epochs[failures[i]->epoch]);
+    return err("CPU propagation failed: " + saal::trim(failures[i]->error));
+  }
   return rows;
 }
 

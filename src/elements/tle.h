@@ -44,11 +44,13 @@ struct TLE {
   // The element-set array and text handed to the libraries.
   saal::tle::ElsetArray get_elset_array() const;
   std::string get_xs_tle() const;
-  // Line 1 and line 2 with check digits (no name line).
+  // Line 1 and line 2 with check digits (no name line). The record holds no element set
+  // number, revolution number or XP mean-motion derivatives: they are written as 0.
   Result<std::pair<std::string, std::string>> get_lines() const;
 
   // SGP4 state (TEME) at the epoch's day count as it stands (read as UTC); the state
-  // carries the given epoch.
+  // carries the given epoch. A failure logs a Debug record (target
+  // "orvantis::elements::tle") and returns the library's text trimmed.
   Result<CartesianState> get_cartesian_state_at_epoch(const Epoch& epoch) const;
   Result<EquinoctialElements> get_equinoctial_elements_at_epoch(const Epoch& epoch) const;
   // SGP4 mean elements at the epoch, as a state of this TLE's type in TEME.
@@ -58,8 +60,10 @@ struct TLE {
 };
 
 // The batch propagation rule: one row per TLE, one state per epoch, in input order; the
-// first failure in input order fails the whole batch with "CPU propagation failed: {}".
-// Rows are computed on the process-wide pool; the result is the sequential one.
+// first failure in input order fails the whole batch with "CPU propagation failed: {}"
+// and no partial result. Rows are computed on the process-wide pool (rows after a failed
+// one are skipped); the result, the error and the one Debug record of the failure are
+// those of a sequential loop. The record is emitted on the calling thread.
 Result<std::vector<std::vector<CartesianState>>> propagate_batch(const std::vector<TLE>& tles,
                                                                  const std::vector<Epoch>& epochs);
 

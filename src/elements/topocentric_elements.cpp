@@ -26,6 +26,13 @@ TopocentricElements TopocentricElements::from_j2000(const Epoch& epoch, double r
   return TopocentricElements(ra, dec);
 }
 
+TopocentricElements TopocentricElements::with_direction(double right_ascension, double declination,
+                                                        const CartesianVector& direction) {
+  TopocentricElements elements(right_ascension, declination);
+  elements.observed_direction_ = direction;
+  return elements;
+}
+
 void TopocentricElements::set_right_ascension(double degrees) {
   right_ascension_ = degrees;
   update_direction();

@@ -19,6 +19,11 @@ class TopocentricElements {
   // A J2000 (FK5 mean equator and equinox) direction rotated into TEME of the epoch's day
   // count as stored (its time system is not consulted); range and rates absent.
   static TopocentricElements from_j2000(const Epoch& epoch, double right_ascension, double declination);
+  // Angles (deg) held with a direction computed elsewhere: the mean-of-J2000 angles of a
+  // line of sight whose direction stays the TEME unit vector. Setting an angle afterwards
+  // recomputes the direction from both angles.
+  static TopocentricElements with_direction(double right_ascension, double declination,
+                                            const CartesianVector& direction);
 
   double right_ascension() const { return right_ascension_; }
   double declination() const { return declination_; }

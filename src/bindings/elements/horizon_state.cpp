@@ -1,6 +1,8 @@
 // The Python class HorizonState: a horizon measurement at an epoch. The epoch, the
 // elements (as a whole) and each of their fields are read-write; from_teme_states computes
-// one from a sensor's and a target's TEME states.
+// one from a sensor's and a target's TEME states, from_topocentric_state from a topocentric
+// state seen from an observatory.
+#include "src/bindings/bodies/body_types.h"
 #include "src/bindings/elements/element_types.h"
 #include "src/bindings/elements/topo_types.h"
 #include "src/bindings/time/time_types.h"
@@ -43,6 +45,13 @@ void bind_horizon_state(pybind11::module_& m) {
                     CartesianState sensor = copy_arg<PyCartesianState>(a, 0);
                     CartesianState target = copy_arg<PyCartesianState>(a, 1);
                     return wrap(HorizonState::from_teme_states(sensor, target));
+                  });
+  c.static_method("from_topocentric_state", "from_topocentric_state(state, observer)", {"state", "observer"}, 2,
+                  [](kit::Args& a) {
+                    const TopocentricState state = copy_arg<PyTopocentricState>(a, 0);
+                    const Observatory observer = copy_arg<PyObservatory>(a, 1);
+                    return wrap(HorizonState::from_topocentric_state(state, observer.latitude, observer.longitude,
+                                                                     observer.altitude));
                   });
 }
 

@@ -5,6 +5,7 @@
 //   BoreToBodyAngles, TopocentricState.
 // Classes that do not exist yet are left out; each slots in at its place in this list.
 #include "src/bindings/elements/element_types.h"
+#include "src/bindings/elements/ephemeris_type.h"
 #include "src/bindings/elements/tle_type.h"
 #include "src/bindings/elements/topo_types.h"
 #include "src/bindings/registration.h"
@@ -18,7 +19,7 @@ void register_elements(pybind11::module_& parent) {
     bind_cartesian_vector(m);
     bind_keplerian_state(m);
     bind_keplerian_elements(m);
-    // Ephemeris
+    bind_ephemeris(m);
     bind_spherical_vector(m);
     bind_topocentric_elements(m);
     bind_equinoctial_elements(m);

@@ -29,17 +29,6 @@ std::vector<Epoch> epoch_list_arg(kit::Args& a, std::size_t i) {
   return out;
 }
 
-py::list state_rows_to_py(const std::vector<std::vector<CartesianState>>& rows) {
-  py::list out(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    py::list row(rows[i].size());
-    for (std::size_t j = 0; j < rows[i].size(); ++j)
-      PyList_SET_ITEM(row.ptr(), static_cast<Py_ssize_t>(j), kit::to_py(wrap(rows[i][j])).release().ptr());
-    PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), row.release().ptr());
-  }
-  return out;
-}
-
 namespace {
 
 using W = PyTLE;
@@ -85,7 +74,7 @@ void bind_tle(pybind11::module_& m) {
                     std::vector<Epoch> epochs = epoch_list_arg(a, 1);
                     auto rows = kit::without_gil([&] { return propagate_batch(tles, epochs); });
                     if (!rows) throw kit::value_error(rows.error());
-                    auto out = state_rows_to_py(*rows);
+                    auto out = state_rows_to_py(std::move(*rows));
                     kit::without_gil([&] { tles.clear(); });  // key releases may take a while
                     return out;
                   });
@@ -148,10 +137,7 @@ void bind_tle(pybind11::module_& m) {
              std::vector<Epoch> epochs = epoch_list_arg(a, 0);
              auto states = kit::without_gil([&] { return w.inner.propagate_to_epochs(epochs); });
              if (!states) throw kit::value_error(states.error());
-             py::list out(states->size());
-             for (std::size_t i = 0; i < states->size(); ++i)
-               PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), kit::to_py(wrap((*states)[i])).release().ptr());
-             return out;
+             return states_to_py(std::move(*states));
            });
 }
 

@@ -22,7 +22,10 @@ void bind_tle(pybind11::module_& m);
 std::vector<TLE> tle_list_arg(kit::Args& a, std::size_t i);
 // The Epochs of a Python list argument.
 std::vector<Epoch> epoch_list_arg(kit::Args& a, std::size_t i);
-// Rows of states as lists of lists of CartesianState objects.
-pybind11::list state_rows_to_py(const std::vector<std::vector<CartesianState>>& rows);
+// Rows of states as a list of lists of new CartesianState objects (the rows are consumed;
+// the interpreter lock is held on entry and released for a part of the work).
+pybind11::list state_rows_to_py(std::vector<std::vector<CartesianState>>&& rows);
+// States as a list of new CartesianState objects (consumed likewise).
+pybind11::list states_to_py(std::vector<CartesianState>&& states);
 
 }  // namespace orv

@@ -1,5 +1,7 @@
 // The Python class TopocentricState: a topocentric measurement at an epoch, every
-// attribute read-only (the elements as a copy).
+// attribute read-only (the elements as a copy); from_horizon_state converts a horizon
+// state seen from an observatory.
+#include "src/bindings/bodies/body_types.h"
 #include "src/bindings/elements/element_types.h"
 #include "src/bindings/elements/topo_types.h"
 #include "src/bindings/time/time_types.h"
@@ -22,6 +24,15 @@ void bind_topocentric_state(pybind11::module_& m) {
   c.getter("range_rate", [](const W& w) { return w.inner.elements.range_rate; });
   c.getter("right_ascension_rate", [](const W& w) { return w.inner.elements.right_ascension_rate; });
   c.getter("declination_rate", [](const W& w) { return w.inner.elements.declination_rate; });
+  c.static_method("from_horizon_state", "from_horizon_state(state, observer)", {"state", "observer"}, 2,
+                  [](kit::Args& a) {
+                    const HorizonState state = copy_arg<PyHorizonState>(a, 0);
+                    const Observatory observer = copy_arg<PyObservatory>(a, 1);
+                    auto topo = TopocentricState::from_horizon_state(state, observer.latitude, observer.longitude,
+                                                                     observer.altitude);
+                    if (!topo) throw kit::runtime_error(topo.error());
+                    return wrap(*topo);
+                  });
 }
 
 }  // namespace orv

@@ -1,7 +1,11 @@
-// The Python class Observation: the observation id, epoch and measured values (right
-// ascension and declination read-write, the direction following them; range and range
-// rate read-write, None removing them; the angle rates read-only), the observed satellite
-// id, and the intake of sensor and B3 files.
+// The Python class Observation: construction from a sensor, an epoch, the measured
+// topocentric elements and the observer's TEME position; the observation id, epoch, a copy
+// of its sensor and the measured values (right ascension and declination read-write, the
+// direction following them; range and range rate read-write, None removing them; the
+// angle rates read-only), the observed satellite id, and the intake of sensor and B3 files.
+#include "src/bindings/bodies/body_types.h"
+#include "src/bindings/elements/element_types.h"
+#include "src/bindings/elements/topo_types.h"
 #include "src/bindings/estimation/estimation_types.h"
 #include "src/bindings/time/time_types.h"
 
@@ -29,7 +33,16 @@ py::list observations_to_py(const std::vector<Observation>& observations) {
 
 void bind_observation(pybind11::module_& m) {
   using W = PyObservation;
-  kit::Class<W> c(m, "Observation");
+  kit::Class<W> c(m, "Observation", "Observation(sensor, epoch, observed_teme_topocentric, observer_teme_position)");
+  c.constructor({"sensor", "epoch", "observed_teme_topocentric", "observer_teme_position"}, 4, [](kit::Args& a) {
+    Sensor sensor = copy_arg<PySensor>(a, 0);
+    const Epoch epoch = copy_arg<PyEpoch>(a, 1);
+    TopocentricElements observed = copy_arg<PyTopocentricElements>(a, 2);
+    const CartesianVector position = copy_arg<PyCartesianVector>(a, 3);
+    auto observation = Observation::create(std::move(sensor), epoch, std::move(observed), position);
+    if (!observation) throw kit::runtime_error(observation.error());
+    return wrap(std::move(*observation));
+  });
   c.static_method("from_saal_files", "from_saal_files(sensor_file, observation_file)",
                   {"sensor_file", "observation_file"}, 2, [](kit::Args& a) -> py::object {
                     // The interpreter lock stays held: it serialises the intakes of Python
@@ -42,6 +55,7 @@ void bind_observation(pybind11::module_& m) {
   c.property<std::string>(
       "id", [](const W& w) { return w.inner.id(); }, [](W& w, std::string v) { w.inner.set_id(std::move(v)); });
   c.getter("epoch", [](const W& w) { return wrap(w.inner.epoch()); });
+  c.getter("sensor", [](const W& w) { return wrap(w.inner.sensor()); });
   c.property<double>(
       "right_ascension", [](const W& w) { return w.inner.observed_teme_topocentric().right_ascension(); },
       [](W& w, double v) { w.inner.observed_teme_topocentric().set_right_ascension(v); });

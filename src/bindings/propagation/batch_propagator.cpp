@@ -25,7 +25,7 @@ void bind_batch_propagator(pybind11::module_& m) {
              std::vector<Epoch> epochs = epoch_list_arg(a, 1);
              auto rows = kit::without_gil([&] { return propagate_batch(tles, epochs); });
              if (!rows) throw kit::value_error(rows.error());
-             auto out = state_rows_to_py(*rows);
+             auto out = state_rows_to_py(std::move(*rows));
              kit::without_gil([&] { tles.clear(); });
              return out;
            });

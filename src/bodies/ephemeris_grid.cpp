@@ -1,0 +1,37 @@
+#include "src/bodies/ephemeris_grid.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "src/lib/panic.h"
+
+namespace orv {
+
+Status check_grid_request(const Epoch& start, const Epoch& end, const TimeSpan& step, const std::string& what) {
+  const double step_days = step.in_days();
+  if (!(step_days > 0.0))
+    return err(fmt::format("{} step must be a positive number of days, got {}", what, step_days));
+  const double span_days = end.days_since_1950 - start.days_since_1950;
+  if (!(span_days > 0.0))
+    return err(fmt::format("{} span must be positive: end ({} days since 1950) is not after start ({} days since 1950)",
+                           what, end.days_since_1950, start.days_since_1950));
+  return {};
+}
+
+Result<double> ephemeris_grid_step(const Epoch& start, const Epoch& end, const TimeSpan& step,
+                                   const std::string& what) {
+  auto span = end.minus(start);
+  if (!span) throw unwrap_failed("\"" + span.error() + "\"");
+  const double quarter = TimeSpan::from_minutes(span->in_minutes() * 0.25).in_days();
+  const double grid_step = std::fmin(step.in_days(), quarter);
+  if (!(grid_step > 0.0))
+    return err(fmt::format("{} span must be positive: end {} is not after start {}", what, end.to_iso(),
+                           start.to_iso()));
+  if (start.days_since_1950 + grid_step == start.days_since_1950)
+    return err(fmt::format("{} grid step of {} s is too small to advance the day count {}", what,
+                           grid_step * 86400.0, start.days_since_1950));
+  return grid_step;
+}
+
+}  // namespace orv

@@ -1,0 +1,47 @@
+// The time grid on which satellites and observatories build their ephemerides over a
+// requested span [start, end] with a requested step.
+//
+//   grid step = min(step, span / 4), span = end - start (start converted to end's time
+//   system; the quarter taken through minutes: span x 1440 x 0.25 x (1/1440)), so that an
+//   ephemeris over a span of ordinary length holds at least five states whatever the step;
+//   grid epochs t_0 = start, t_k = t_(k-1) + grid step (accumulated, in start's time
+//   system), while t_k < end or |t_k - end| < 1e-10 day (raw day counts).
+//
+// A grid must advance: a step that is not a positive number, a span that is not positive,
+// or a grid step too small to change the day count is refused with an error text before
+// any epoch is produced.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "src/lib/result.h"
+#include "src/time/epoch.h"
+#include "src/time/time_span.h"
+
+namespace orv {
+
+// Refuses a step that is not a positive number of days and a span whose raw day counts
+// do not put `end` after `start`. `what` names the request in the text ("Ephemeris").
+Status check_grid_request(const Epoch& start, const Epoch& end, const TimeSpan& step, const std::string& what);
+
+// The grid step (days) of a checked request. The epoch difference of a time-system pair
+// that cannot be converted (start in UT1 or TT) is a broken invariant: Panic carrying
+// "called `Result::unwrap()` on an `Err` value: \"<text>\"". A grid step that is not
+// positive (end not after start once converted) or does not advance start's day count is
+// an error text.
+Result<double> ephemeris_grid_step(const Epoch& start, const Epoch& end, const TimeSpan& step,
+                                   const std::string& what);
+
+// Calls f(epoch) for every grid epoch after start, in order, until f returns false.
+template <class F>
+void for_each_grid_epoch_after_start(const Epoch& start, const Epoch& end, double grid_step, F&& f) {
+  double t = start.days_since_1950 + grid_step;
+  const double last = end.days_since_1950;
+  while (last > t || std::fabs(t - last) < kEpochTolerance) {
+    if (!f(Epoch(t, start.time_system))) return;
+    t += grid_step;
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,111 @@
+// Satellite: the system's orbiting object. An identity, optional Keplerian elements, force
+// properties, an optional propagator that turns epochs into TEME states, and a cached
+// ephemeris that the screening and access reports reuse.
+//
+// A value type: a copy copies the identity, the elements and the force properties, clones
+// the propagator's TLE (sharing its library key, loading nothing) and takes one more share
+// of the same cached ephemeris (the states are not copied).
+//
+// The propagator has three states: absent (no orbit source: no state), present without a
+// TLE (osculating elements, not propagatable: a broken invariant wherever a state is
+// needed) and present with a TLE (SGP4 through the TLE's key, states stamped with the
+// requested epoch).
+//
+// Nothing invalidates the cached ephemeris except a rebuild by get_ephemeris: changing the
+// id, the elements or the force properties, or stepping the propagator, leaves it as it is.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "src/elements/cartesian_state.h"
+#include "src/elements/ephemeris/ephemeris.h"
+#include "src/elements/keplerian_state.h"
+#include "src/elements/relative_state.h"
+#include "src/elements/tle.h"
+#include "src/lib/result.h"
+#include "src/propagation/force_properties.h"
+#include "src/propagation/inertial_propagator.h"
+#include "src/time/epoch.h"
+#include "src/time/time_span.h"
+
+namespace orv {
+
+inline constexpr const char* kPropagatorNotSet = "Inertial propagator is not set";
+inline constexpr const char* kOsculatingRefused = "Cannot set osculating elements directly; use TLE instead";
+
+class Satellite {
+ public:
+  // A fresh version-4 UUID, no name, NORAD number 99999, no elements, default force
+  // properties, no propagator and no cached ephemeris.
+  Satellite();
+  // Identity, force properties and elements of the TLE, with the TLE as propagator.
+  explicit Satellite(TLE tle);
+
+  std::string id;
+  std::optional<std::string> name;
+  int norad_id = 99999;
+
+  const std::optional<KeplerianState>& keplerian_state() const { return keplerian_state_; }
+  const ForceProperties& force_properties() const { return force_properties_; }
+  const std::optional<InertialPropagator>& propagator() const { return propagator_; }
+  const std::optional<Ephemeris>& ephemeris_cache() const { return ephemeris_cache_; }
+
+  // A new TLE loaded from the satellite's identity (classification Unclassified, empty
+  // designator), elements and force properties, independent of the own propagator. None
+  // without elements; a TLE the libraries refuse is a broken invariant (Panic).
+  std::optional<TLE> to_tle() const;
+
+  // Stores the state first, whatever follows. Osculating elements are refused
+  // (kOsculatingRefused) with the propagator unchanged; otherwise the propagator is
+  // replaced by a newly loaded TLE, or stays as it was when the libraries refuse it (their
+  // error text).
+  Status set_keplerian_state(const KeplerianState& state);
+  // Stores the properties; with non-osculating elements present, reloads the propagator
+  // from the elements and the new properties (a refusal is a broken invariant: Panic).
+  void set_force_properties(const ForceProperties& properties);
+  // Re-epochs the propagator's TLE and takes its elements; the identity, the force
+  // properties and the cached ephemeris are not touched.
+  Status step_to_epoch(const Epoch& epoch);
+  // A copy with a propagator re-epoched at `epoch` and the source's mean elements there.
+  Result<Satellite> clone_at_epoch(const Epoch& epoch) const;
+  // A copy (identity and cached ephemeris kept) whose propagator holds `tle` and whose
+  // elements and force properties are the TLE's: the satellite of a changed element set.
+  Satellite with_tle(TLE tle) const;
+
+  // The propagator state (TEME) at the epoch as given: none without a propagator or when
+  // SGP4 fails; Panic for a propagator without a TLE.
+  std::optional<CartesianState> get_state_at_epoch(const Epoch& epoch) const;
+  // The cached ephemeris's state when the cache covers the epoch's day count (1e-10 day at
+  // both ends, time systems not consulted), else the propagator state.
+  std::optional<CartesianState> interpolate_state_at_epoch(const Epoch& epoch) const;
+
+  // An ephemeris covering [start, end]: the cached one when it covers the span (whatever
+  // its step and extent), else a new one on the grid of ephemeris_grid.h, which then
+  // replaces the cache. After a build the propagator's SGP4 state is reloaded.
+  //   none:  no propagator, or a state that cannot be propagated (the cache unchanged), or
+  //          a reload failure (the new ephemeris is cached all the same);
+  //   error: a grid that cannot advance (step or span not positive, see ephemeris_grid.h).
+  // Panic: a propagator without a TLE; start and end whose difference cannot be formed.
+  Result<std::optional<Ephemeris>> get_ephemeris(const Epoch& start, const Epoch& end, const TimeSpan& step);
+
+  // This satellite's state relative to `origin` (radial, in-track, cross-track position,
+  // km, and their rates, km/s) at the epoch; none when either has no state.
+  std::optional<RelativeState> get_relative_state_at_epoch(const Satellite& origin, const Epoch& epoch) const;
+
+  // (e + 1) a and (1 - e) a of the elements (km from the Earth's centre); none without.
+  std::optional<double> apoapsis() const;
+  std::optional<double> periapsis() const;
+
+ private:
+  // A cached ephemeris covering [first, last] (raw day counts, 1e-10 day tolerance).
+  std::optional<Ephemeris> cache_covering(double first, double last) const;
+  Result<TLE> new_tle(const KeplerianState& state) const;
+
+  std::optional<KeplerianState> keplerian_state_;
+  ForceProperties force_properties_;
+  std::optional<InertialPropagator> propagator_;
+  std::optional<Ephemeris> ephemeris_cache_;
+};
+
+}  // namespace orv

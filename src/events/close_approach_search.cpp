@@ -1,0 +1,165 @@
+#include "src/events/close_approach_search.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+
+#include "src/elements/ephemeris/epoch_order.h"
+
+namespace orv {
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kRelativeSpeedGuard = 1e-12;  // km^2/s^2
+constexpr double kNewtonStop = 1e-6;           // s
+constexpr int kNewtonLimit = 10;
+constexpr double kSlopeInterval = 1.0;         // s
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+// max and min that skip a value that is not a number.
+double max_skip_nan(double a, double b) { return std::isnan(b) ? a : (std::isnan(a) ? b : std::fmax(a, b)); }
+double min_skip_nan(double a, double b) { return std::isnan(b) ? a : (std::isnan(a) ? b : std::fmin(a, b)); }
+
+Error stalled_scan(const char* what, const EphemerisView& a, const EphemerisView& b, double t) {
+  return err(fmt::format(
+      "{} scan of {} against {} cannot advance: a 10-minute step does not change the day count {} at this "
+      "magnitude",
+      what, a.satellite_id, b.satellite_id, t));
+}
+
+}  // namespace
+
+std::optional<Epoch> estimate_close_approach_epoch(const CartesianState& a, const CartesianState& b) {
+  if (a.epoch.time_system != b.epoch.time_system) return std::nullopt;
+  if (!epoch_order::equals(a.epoch.days_since_1950, b.epoch.days_since_1950)) return std::nullopt;
+  const CartesianVector dr = a.position - b.position;
+  const CartesianVector dv = a.velocity - b.velocity;
+  const double dv2 = dv.dot(dv);
+  if (std::fabs(dv2) < kRelativeSpeedGuard) return a.epoch;
+  return Epoch(a.epoch.days_since_1950 - dr.dot(dv) / dv2 / kSecondsPerDay, a.epoch.time_system);
+}
+
+std::optional<Extremum> refine_extremum(const EphemerisView& a, const EphemerisView& b, double start_days,
+                                        TimeSystem system) {
+  // g(t) = dr.dv = (1/2) d|dr|^2/dt (km^2/s). Its slope g' = dv.dv + dr.da is taken as a
+  // difference quotient over one second, towards the inside of a's span.
+  auto g_at = [&](double t) -> std::optional<double> {
+    const auto sa = a.state_at(t, system);
+    const auto sb = b.state_at(t, system);
+    if (!sa || !sb) return std::nullopt;
+    return (sa->position - sb->position).dot(sa->velocity - sb->velocity);
+  };
+  const double last = a.states.empty() ? 0.0 : a.states.back().epoch.days_since_1950;
+  double t = start_days;
+  for (int i = 0; i < kNewtonLimit; ++i) {
+    const auto g = g_at(t);
+    if (!g) return std::nullopt;
+    const double h = t + kSlopeInterval / kSecondsPerDay <= last ? kSlopeInterval : -kSlopeInterval;
+    const auto g2 = g_at(t + h / kSecondsPerDay);
+    if (!g2) return std::nullopt;
+    const double c = -*g / ((*g2 - *g) / h);
+    t += c / kSecondsPerDay;
+    if (std::fabs(c) < kNewtonStop) break;
+  }
+  const auto sa = a.state_at(t, system);
+  const auto sb = b.state_at(t, system);
+  if (!sa || !sb) return std::nullopt;
+  return Extremum{Epoch(t, system), sa->position.distance(sb->position)};
+}
+
+std::optional<double> refine_extremum_distance(const EphemerisView& a, const EphemerisView& b, double start_days,
+                                               TimeSystem system) {
+  auto r = refine_extremum(a, b, start_days, system);
+  if (!r) return std::nullopt;
+  return r->distance;
+}
+
+Result<std::optional<CloseApproach>> get_close_approach(const Ephemeris& self, const Ephemeris& other,
+                                                        double distance_threshold) {
+  EphemerisPairReader lock(self, other);
+  const EphemerisView& a = lock.first();
+  const EphemerisView& b = lock.second();
+  if (a.states.empty()) return std::optional<CloseApproach>();
+  const Epoch start = a.states.front().epoch;
+  const double end = a.states.back().epoch.days_since_1950;
+  const TimeSystem system = start.time_system;
+
+  bool found = false;
+  double best = kLargest;
+  Epoch best_epoch = start;
+  double t = start.days_since_1950;
+  while (true) {
+    const auto sa = a.state_at(t, system);
+    const auto sb = b.state_at(t, system);
+    if (!sa || !sb) break;
+    const auto e = estimate_close_approach_epoch(*sa, *sb);
+    // No common epoch: t lies outside other's span.
+    if (!e) break;
+    const double next = t + kScanStepDays;
+    const double te = e->days_since_1950;
+    if (epoch_order::at_or_before(t, te) && epoch_order::at_or_before(te, next)) {
+      const auto r = refine_extremum(a, b, te, sa->epoch.time_system);
+      if (r && r->distance < best) {
+        const double tr = r->epoch.days_since_1950;
+        if (epoch_order::at_or_before(t, tr) && epoch_order::strictly_before(tr, next)) {
+          found = true;
+          best = r->distance;
+          best_epoch = r->epoch;
+        }
+      }
+    }
+    if (!epoch_order::at_or_before(next, end)) break;
+    if (!(next > t)) return stalled_scan("Close-approach", a, b, t);
+    t = next;
+  }
+
+  if (!found || !(distance_threshold > best)) return std::optional<CloseApproach>();
+  return std::optional<CloseApproach>(CloseApproach{a.satellite_id, b.satellite_id, best_epoch, best});
+}
+
+Result<std::optional<ProximityEvent>> get_proximity_event(const Ephemeris& self, const Ephemeris& other,
+                                                          double distance_threshold) {
+  using Out = std::optional<ProximityEvent>;
+  EphemerisPairReader lock(self, other);
+  const EphemerisView& a = lock.first();
+  const EphemerisView& b = lock.second();
+  if (a.states.empty()) return Out();
+  const Epoch start = a.states.front().epoch;
+  const Epoch end = a.states.back().epoch;
+
+  const auto a0 = a.state_at(start.days_since_1950, start.time_system);
+  const auto b0 = b.state_at(start.days_since_1950, start.time_system);
+  const auto a1 = a.state_at(end.days_since_1950, end.time_system);
+  const auto b1 = b.state_at(end.days_since_1950, end.time_system);
+  if (!a0 || !b0 || !a1 || !b1) return Out();
+  const double d0 = a0->position.distance(b0->position);
+  const double d1 = a1->position.distance(b1->position);
+  double maximum = max_skip_nan(max_skip_nan(0.0, d0), d1);
+  double minimum = min_skip_nan(min_skip_nan(kLargest, d0), d1);
+  if (maximum > distance_threshold) return Out();
+
+  double t = start.days_since_1950;
+  while (epoch_order::at_or_before(t, end.days_since_1950)) {
+    const auto sa = a.state_at(t, start.time_system);
+    const auto sb = b.state_at(t, start.time_system);
+    if (!sa || !sb) return Out();
+    const double next = t + kScanStepDays;
+    if (const auto e = estimate_close_approach_epoch(*sa, *sb)) {
+      const double te = e->days_since_1950;
+      if (epoch_order::at_or_before(t, te) && epoch_order::at_or_before(te, next)) {
+        if (const auto d = refine_extremum_distance(a, b, te, e->time_system)) {
+          maximum = max_skip_nan(maximum, *d);
+          if (maximum > distance_threshold) return Out();
+          minimum = min_skip_nan(minimum, *d);
+        }
+      }
+    }
+    if (!(next > t)) return stalled_scan("Proximity", a, b, t);
+    t = next;
+  }
+  return Out(ProximityEvent{a.satellite_id, b.satellite_id, start, end, minimum, maximum});
+}
+
+}  // namespace orv

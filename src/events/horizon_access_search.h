@@ -1,0 +1,47 @@
+// Horizon accesses: the intervals during which a satellite stands above a minimum
+// elevation as seen from a ground sensor, found from the satellite's ephemeris and the
+// sensor's (its site as TEME states).
+//
+// The elevation of the satellite from the sensor (HorizonState::from_teme_states of the
+// two interpolated states) is sampled every step = min(min_duration/2, 10 min); a change of
+// sign of (elevation - min_el) brackets a crossing, estimated linearly and refined by a
+// Newton iteration on the elevation rate, kept inside the bracket by bisection. Rising
+// crossings open an access, falling ones close it; accesses shorter than min_duration are
+// dropped. Every step writes a debug line to "orvantis::elements::ephemeris".
+//
+// Shared locks only, in the order sensor.states, self.states, sensor.grid, self.grid, held
+// for the whole search; many searches may run at once over the same ephemerides.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "src/elements/ephemeris/ephemeris.h"
+#include "src/elements/horizon_state.h"
+#include "src/events/event_records.h"
+#include "src/lib/result.h"
+#include "src/time/epoch.h"
+#include "src/time/time_span.h"
+
+namespace orv {
+
+// The first crossing of min_el (deg) by the elevation of `self` seen from `sensor` after
+// `from` and at or before `to`, sampled every step_days; none when there is none (or an
+// interpolation gives none). Crossings estimated or refined outside [from, to] are skipped.
+// Error text: step_days not a positive number, or too small to advance the scan.
+Result<std::optional<HorizonState>> get_next_horizon_crossing(const Ephemeris& self, const Ephemeris& sensor,
+                                                              const Epoch& from, const Epoch& to, double min_el,
+                                                              double step_days);
+
+// Every access of `self` (satellite) above min_el (deg) from `sensor` within self's covered
+// span, in ascending time, each lasting at least min_duration (equal kept). An access open
+// at the span start starts there, one still open at its end ends there; a satellite above
+// min_el throughout gives one access over the whole span whatever min_duration. None when
+// self or sensor is empty; an empty list when the satellite never rises above min_el.
+// Error text: min_duration not a positive number of days, or a step too small to advance.
+// A horizon state that cannot be computed (sensor epoch in UT1 or TT, satellite at the
+// sensor) throws the Panic of HorizonState::from_teme_states.
+Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Ephemeris& self, const Ephemeris& sensor,
+                                                                       double min_el, const TimeSpan& min_duration);
+
+}  // namespace orv

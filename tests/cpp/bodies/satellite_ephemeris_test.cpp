@@ -1,0 +1,158 @@
+// Satellite::get_ephemeris: the quarter-span grid, the cache rules and the requests that
+// cannot make a grid.
+//
+// Oracles: closed-form grid epochs; SGP4 states of an independent TLE object of the same
+// lines at the grid epochs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "src/bodies/satellite.h"
+#include "src/lib/panic.h"
+#include "tests/cpp/bodies/support.h"
+
+namespace {
+
+using namespace bodies_test;
+using orv::Ephemeris;
+using orv::Epoch;
+using orv::Satellite;
+using orv::TimeSpan;
+using orv::TimeSystem;
+
+Ephemeris build(Satellite& s, double start, double end, const TimeSpan& step) {
+  auto e = s.get_ephemeris(utc(start), utc(end), step);
+  if (!e) throw std::runtime_error(e.error());
+  if (!*e) throw std::runtime_error("no ephemeris");
+  return **e;
+}
+
+TEST(SatelliteEphemeris, StepIsCappedAtAQuarterOfTheSpan) {
+  struct Case {
+    double span_minutes, step_minutes;
+    std::size_t states;
+    double spacing_minutes;
+  } cases[] = {
+      {10.0, 1440.0, 5, 2.5},  // a one-day step over ten minutes: quarter span
+      {60.0, 10.0, 7, 10.0},   // the step itself
+      {60.0, 7.0, 9, 7.0},     // the last grid point falls short of the end (56 min)
+      {30.0, 7.5, 5, 7.5},     // step equal to the quarter span
+  };
+  for (const auto& c : cases) {
+    Satellite s = iss();
+    const double t0 = kIssEpoch + 0.25;
+    Ephemeris e = build(s, t0, t0 + c.span_minutes * kMinute, TimeSpan::from_minutes(c.step_minutes));
+    EXPECT_EQ(e.get_number_of_states(), c.states) << c.span_minutes << " " << c.step_minutes;
+    auto range = e.get_epoch_range();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->first.days_since_1950, t0);
+    EXPECT_NEAR(range->second.days_since_1950, t0 + (c.states - 1) * c.spacing_minutes * kMinute, 1e-10);
+    EXPECT_EQ(e.satellite_id(), s.id);
+    EXPECT_EQ(e.norad_id(), 25544);
+    // Every stored state is the SGP4 state of an independent copy of the element set.
+    const auto oracle = tle(kIss1, kIss2);
+    for (std::size_t k = 0; k < c.states; ++k) {
+      const Epoch at = utc(t0 + k * c.spacing_minutes * kMinute);
+      auto got = e.get_state_at_epoch(at);  // the stored state, with its own epoch
+      ASSERT_TRUE(got);
+      EXPECT_NEAR(got->epoch.days_since_1950, at.days_since_1950, 1e-10);
+      auto want = oracle.get_cartesian_state_at_epoch(got->epoch);
+      ASSERT_TRUE(want);
+      EXPECT_LT(got->position.distance(want->position), 1e-9) << k;
+    }
+  }
+}
+
+TEST(SatelliteEphemeris, CoveredSpansReuseTheCache) {
+  Satellite s = iss();
+  // 180 minutes: the 10-minute grid ends on the end.
+  const double t0 = kIssEpoch + 0.25, t1 = t0 + 0.125;
+  Ephemeris first = build(s, t0, t1, TimeSpan::from_minutes(10));
+  struct Case {
+    double start, end, step_minutes;
+    bool hit;
+  } cases[] = {
+      {t0, t1, 10.0, true},
+      {t0 + 0.01, t1 - 0.01, 1.0, true},      // a sub-span with another step
+      {t0, t1 + 5e-11, 10.0, true},           // within 1e-10 day of the cached end
+      {t0 - 5e-11, t1, 10.0, true},           // within 1e-10 day of the cached start
+      {t0, t1 + 1e-6, 10.0, false},           // beyond: rebuilt, and the cache replaced
+  };
+  for (const auto& c : cases) {
+    Ephemeris got = build(s, c.start, c.end, TimeSpan::from_minutes(c.step_minutes));
+    EXPECT_EQ(got.same_body(first), c.hit) << c.end - t1;
+    ASSERT_TRUE(s.ephemeris_cache());
+    EXPECT_TRUE(s.ephemeris_cache()->same_body(got));
+  }
+}
+
+TEST(SatelliteEphemeris, CacheOutlivesAChangeOfElements) {
+  Satellite s = iss();
+  const double t0 = kIssEpoch + 0.25, t1 = t0 + 0.125;
+  Ephemeris first = build(s, t0, t1, TimeSpan::from_minutes(10));
+  orv::KeplerianState other = *s.keplerian_state();
+  other.elements.inclination = 97.0;
+  ASSERT_TRUE(s.set_keplerian_state(other));
+  Ephemeris again = build(s, t0, t1, TimeSpan::from_minutes(10));
+  EXPECT_TRUE(again.same_body(first));
+  // The propagator itself now gives the new orbit.
+  auto direct = s.get_state_at_epoch(utc(t0));
+  auto cached = again.get_state_at_epoch(utc(t0));
+  ASSERT_TRUE(direct && cached);
+  EXPECT_GT(direct->position.distance(cached->position), 100.0);
+  // interpolate_state_at_epoch reads the cache inside its span and propagates outside.
+  auto inside = s.interpolate_state_at_epoch(utc(t0 + 0.05));
+  auto cache_state = first.get_state_at_epoch(utc(t0 + 0.05));
+  ASSERT_TRUE(inside && cache_state);
+  EXPECT_EQ(inside->position.x, cache_state->position.x);
+  auto outside = s.interpolate_state_at_epoch(utc(t1 + 0.05));
+  auto propagated = s.get_state_at_epoch(utc(t1 + 0.05));
+  ASSERT_TRUE(outside && propagated);
+  EXPECT_EQ(outside->position.x, propagated->position.x);
+}
+
+TEST(SatelliteEphemeris, RequestsThatCannotMakeAGridAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    double start, end, step_days;
+    const char* text;  // beginning of the error text
+  } cases[] = {
+      {"zero step", 0.0, 0.1, 0.0, "Ephemeris step must be a positive number of days"},
+      {"negative step", 0.0, 0.1, -0.01, "Ephemeris step must be a positive number of days"},
+      {"NaN step", 0.0, 0.1, nan, "Ephemeris step must be a positive number of days"},
+      {"zero span", 0.1, 0.1, 0.01, "Ephemeris span must be positive"},
+      {"negative span", 0.1, 0.0, 0.01, "Ephemeris span must be positive"},
+      {"NaN end", 0.0, nan, 0.01, "Ephemeris span must be positive"},
+      {"grid step below the day count's resolution", 0.0, 4e-12, 0.01, "Ephemeris grid step"},
+  };
+  for (const auto& c : cases) {
+    Satellite s = iss();
+    const double t0 = kIssEpoch + 0.25;
+    auto e = s.get_ephemeris(utc(t0 + c.start), utc(t0 + c.end), TimeSpan::from_days(c.step_days));
+    ASSERT_FALSE(e) << c.what;
+    EXPECT_EQ(e.error().rfind(c.text, 0), 0u) << c.what << ": " << e.error();
+    EXPECT_FALSE(s.ephemeris_cache()) << c.what;
+  }
+}
+
+TEST(SatelliteEphemeris, StartInAnotherTimeSystemIsConvertedForTheSpan) {
+  Satellite s = iss();
+  const double t0 = kIssEpoch + 0.25;
+  // TAI start, UTC end: the span is end - start with start taken to UTC (34 s earlier in
+  // 2008, TAI - UTC = 33 s); the grid runs in TAI counts.
+  auto e = s.get_ephemeris(Epoch(t0, TimeSystem::TAI), utc(t0 + 0.01), TimeSpan::from_days(1.0));
+  ASSERT_TRUE(e && *e);
+  const double span = 0.01 + 33.0 / 86400.0;
+  auto range = (*e)->get_epoch_range();
+  EXPECT_EQ(range->first.time_system, TimeSystem::TAI);
+  EXPECT_NEAR(range->second.days_since_1950 - t0, 0.75 * span, 1e-12);
+  EXPECT_EQ((*e)->get_number_of_states(), 4u);  // the fifth grid point lies past the end's count
+  // A start the epoch difference cannot convert is a broken invariant.
+  Satellite t = iss();
+  EXPECT_THROW((void)t.get_ephemeris(Epoch(t0, TimeSystem::TT), utc(t0 + 0.01), TimeSpan::from_days(1.0)),
+               orv::Panic);
+}
+
+}  // namespace
