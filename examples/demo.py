@@ -82,7 +82,7 @@ def passes(catalog, start, end, site, count, min_elevation):
     lat, lon, alt = site
     observatory = Observatory(lat, lon, alt)
     observatory.add_sensor(Sensor(0.002))
-    tles = [catalog.get(key) for key in sorted(catalog.keys())]
+    tles = sorted((catalog.get(key) for key in catalog.keys()), key=lambda t: t.norad_id)
     chosen = [t for t in tles if t.periapsis < 8000.0][:count]
     for tle in chosen:
         satellite = Satellite.from_tle(tle)
@@ -99,7 +99,7 @@ def passes(catalog, start, end, site, count, min_elevation):
 
 def fit(catalog):
     """A best TLE fitted to one object's history (re-epoched element sets over a week)."""
-    tles = [catalog.get(key) for key in sorted(catalog.keys())]
+    tles = sorted((catalog.get(key) for key in catalog.keys()), key=lambda t: t.norad_id)
     base = next(t for t in tles if t.periapsis < 8000.0)
     history = TLECatalog()
     satellite = Satellite.from_tle(base)

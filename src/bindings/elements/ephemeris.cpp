@@ -4,7 +4,6 @@
 #include "src/bindings/elements/ephemeris_type.h"
 
 #include "src/bindings/elements/element_types.h"
-#include "src/bindings/elements/topo_types.h"
 #include "src/bindings/events/event_types.h"
 #include "src/bindings/time/time_types.h"
 #include "src/events/close_approach_search.h"

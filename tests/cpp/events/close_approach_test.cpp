@@ -33,7 +33,8 @@ constexpr double kHour = 1.0 / 24.0;
 // The primary of the constructed cases: straight motion at 7.5 km/s.
 const Linear kPrimary{CartesianVector(7000.0, 0.0, 0.0), CartesianVector(0.0, 7.5, 0.0), kT0};
 
-// The primary displaced by rel(u) + du * rel'(u)... : q + w u + c u^2 per axis (u in s from kT0).
+// A trajectory displaced by q + w u + c u^2 per axis (km; u in s from kT0), velocities
+// adjusted by the derivative.
 struct Offset {
   CartesianVector q, w, c;
 };
@@ -150,8 +151,7 @@ TEST(CloseApproach, GridsWhoseEpochsDifferByRoundingStillScanTheWholeSpan) {
   const Offset rel{{4, 3000, 0}, {0, -1, 0}, {}};
   const Trajectory sec = displaced(primary(), rel);
   Ephemeris a = grid("A", primary());
-  Ephemeris b = grid("B", [&](double t) { return sec(t + 3e-11); }, kT0, kT0 + kHour);
-  // Shift the stored epochs, not the motion: rebuild with the epochs moved.
+  // The stored epochs move, not the motion.
   auto shifted = Ephemeris::create("B", std::nullopt, sec(kT0));
   for (int k = 0; k <= 60; ++k) {
     CartesianState s = sec(kT0 + k * 60.0 / kDay);
@@ -164,7 +164,6 @@ TEST(CloseApproach, GridsWhoseEpochsDifferByRoundingStillScanTheWholeSpan) {
   ASSERT_TRUE(ca->has_value()) << "scan stopped early";
   EXPECT_NEAR(seconds_from_t0((*ca)->epoch), 3000.0, 1e-3);
   EXPECT_NEAR((*ca)->distance, 4.0, 1e-6);
-  (void)b;
 }
 
 TEST(CloseApproach, SecondarySpanDecidesWhatIsScanned) {
@@ -190,7 +189,9 @@ TEST(CloseApproach, SecondarySpanDecidesWhatIsScanned) {
     auto ca = orv::get_close_approach(a, b, 100.0);
     ASSERT_TRUE(ca.ok());
     ASSERT_EQ(ca->has_value(), c.found);
-    if (c.found) EXPECT_NEAR(seconds_from_t0((*ca)->epoch), c.u_near, 60.0);
+    if (c.found) {
+      EXPECT_NEAR(seconds_from_t0((*ca)->epoch), c.u_near, 60.0);
+    }
   }
 }
 
@@ -224,7 +225,9 @@ TEST(LinearEstimate, EpochMatchingWithinTheTolerance) {
     b.epoch = Epoch(kT0 + c.db, c.system);
     const auto e = orv::estimate_close_approach_epoch(a, b);
     ASSERT_EQ(e.has_value(), c.some);
-    if (e) EXPECT_NEAR(seconds_from_t0(*e), 1398.0, 1e-6);
+    if (e) {
+      EXPECT_NEAR(seconds_from_t0(*e), 1398.0, 1e-6);
+    }
   }
   // Relative speed below the guard: the epoch itself.
   const auto same = orv::estimate_close_approach_epoch(a, kPrimary.at(kT0));
