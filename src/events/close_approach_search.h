@@ -60,7 +60,9 @@ Result<std::optional<CloseApproach>> get_close_approach(const Ephemeris& self, c
                                                         double distance_threshold);
 
 // Minimum and maximum separation over self's span (the two end points and every refined
-// stationary point), reported when the maximum is at most distance_threshold (km). Where
+// stationary point), reported when the maximum is at most distance_threshold (km). The
+// straight-line estimate always points at a minimum, so a maximum between the ends counts
+// only where a refinement happens to converge to it. Where
 // other does not cover self's span its first or last state stands in. None when self is
 // empty, an interpolation gives none, or the maximum exceeds the threshold.
 // Error text: the scan cannot advance (as above).
