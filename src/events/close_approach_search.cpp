@@ -145,6 +145,13 @@ Result<std::optional<ProximityEvent>> get_proximity_event(const Ephemeris& self,
     const auto sa = a.state_at(t, start.time_system);
     const auto sb = b.state_at(t, start.time_system);
     if (!sa || !sb) return Out();
+    // The separation at the scan point itself counts too: the refinement only finds the
+    // stationary point nearest its estimate, so a maximum between scan points could be
+    // missed and a pair that drifted apart reported as staying close.
+    const double ds = sa->position.distance(sb->position);
+    maximum = max_skip_nan(maximum, ds);
+    if (maximum > distance_threshold) return Out();
+    minimum = min_skip_nan(minimum, ds);
     const double next = t + kScanStepDays;
     if (const auto e = estimate_close_approach_epoch(*sa, *sb)) {
       const double te = e->days_since_1950;
