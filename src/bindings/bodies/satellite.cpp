@@ -1,13 +1,16 @@
 // The Python class Satellite: identity, elements and force properties, the propagated
 // state, the cached ephemeris, stepping and conversion back to a TLE. The reports and
-// queries are added by satellite_reports.cpp.
+// queries are added by satellite_reports.cpp; the association, residual and RMS queries
+// come last.
 #include "src/bindings/bodies/body_types.h"
 #include "src/bindings/elements/element_types.h"
 #include "src/bindings/elements/ephemeris_type.h"
 #include "src/bindings/elements/tle_type.h"
+#include "src/bindings/estimation/estimation_types.h"
 #include "src/bindings/propagation/propagation_types.h"
 #include "src/bindings/time/time_types.h"
 #include "src/bodies/satellite_queries.h"
+#include "src/bodies/satellite_residuals.h"
 
 namespace orv {
 
@@ -79,6 +82,24 @@ void bind_satellite(pybind11::module_& m) {
                  return kit::to_py(wrap(**e));
                });
   add_satellite_reports(c);
+
+  c.method("get_associations", "get_associations($self, collections)", {"collections"}, 1,
+           [](const W& w, kit::Args& a) -> py::object {
+             const std::vector<ObservationCollection> collections = collection_list_arg(a, 0);
+             return associations_to_py(get_associations(w.inner, collections));
+           });
+  c.method("get_residuals", "get_residuals($self, obs)", {"obs"}, 1, [](const W& w, kit::Args& a) -> py::object {
+    const std::vector<Observation> observations = observation_list_arg(a, 0);
+    auto residuals = get_residuals(w.inner, observations);
+    if (!residuals) throw kit::value_error(residuals.error());
+    return residuals_to_py(*residuals);
+  });
+  c.method("get_rms", "get_rms($self, obs)", {"obs"}, 1, [](const W& w, kit::Args& a) {
+    const std::vector<Observation> observations = observation_list_arg(a, 0);
+    auto rms = get_rms(w.inner, observations);
+    if (!rms) throw kit::value_error(rms.error());
+    return *rms;
+  });
 }
 
 }  // namespace orv

@@ -2,7 +2,9 @@
 // topocentric elements and the observer's TEME position; the observation id, epoch, a copy
 // of its sensor and the measured values (right ascension and declination read-write, the
 // direction following them; range and range rate read-write, None removing them; the
-// angle rates read-only), the observed satellite id, and the intake of sensor and B3 files.
+// angle rates read-only), the observed satellite id, and the intake of sensor and B3 files;
+// the residual against a satellite, and the associations with every member of a
+// constellation (computed without the interpreter lock).
 #include "src/bindings/bodies/body_types.h"
 #include "src/bindings/elements/element_types.h"
 #include "src/bindings/elements/topo_types.h"
@@ -52,6 +54,20 @@ void bind_observation(pybind11::module_& m) {
                     if (!observations) throw kit::value_error(observations.error());
                     return observations_to_py(*observations);
                   });
+  c.method("get_residual", "get_residual($self, satellite)", {"satellite"}, 1,
+           [](const W& w, kit::Args& a) -> py::object {
+             kit::Ref<PySatellite> satellite(a.obj<PySatellite>(0));
+             auto residual = get_residual(w.inner, satellite->inner);
+             if (!residual) return py::none();
+             return kit::to_py(wrap(*residual));
+           });
+  c.method("get_associations", "get_associations($self, constellation)", {"constellation"}, 1,
+           [](const W& w, kit::Args& a) -> py::object {
+             kit::Ref<PyConstellation> constellation(a.obj<PyConstellation>(0));
+             const std::vector<SatelliteMember> members = constellation->inner.members();
+             auto found = kit::without_gil([&] { return get_associations(w.inner, members); });
+             return associations_to_py(found);
+           });
   c.property<std::string>(
       "id", [](const W& w) { return w.inner.id(); }, [](W& w, std::string v) { w.inner.set_id(std::move(v)); });
   c.getter("epoch", [](const W& w) { return wrap(w.inner.epoch()); });
