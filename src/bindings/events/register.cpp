@@ -2,7 +2,7 @@
 //   CandidateAnalysis, CloseApproach, CloseApproachReport, CrossTagEvidence, CrossTagReport,
 //   CrossTagResult, HorizonAccess, HorizonAccessReport, FieldOfViewCandidate,
 //   FieldOfViewReport, ManeuverEvent, ManeuverReport, ProximityEvent, ProximityReport.
-// The cross-tag classes do not exist yet; each slots in at its place in this list.
+#include "src/bindings/events/cross_tag_types.h"
 #include "src/bindings/events/event_types.h"
 #include "src/bindings/registration.h"
 
@@ -10,10 +10,12 @@ namespace orv {
 
 void register_events(pybind11::module_& parent) {
   kit::register_submodule(parent, "events", [](pybind11::module_& m) {
-    // CandidateAnalysis
+    bind_candidate_analysis(m);
     bind_close_approach(m);
     bind_close_approach_report(m);
-    // CrossTagEvidence, CrossTagReport, CrossTagResult
+    bind_cross_tag_evidence(m);
+    bind_cross_tag_report(m);
+    bind_cross_tag_result(m);
     bind_horizon_access(m);
     bind_horizon_access_report(m);
     bind_field_of_view_candidate(m);
