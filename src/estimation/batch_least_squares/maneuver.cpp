@@ -1,0 +1,172 @@
+// Manoeuvre estimation of BatchLeastSquares: the golden-section search for the epoch of an
+// impulsive manoeuvre, the cost of a candidate epoch, the anchor observations that pin the
+// pre-manoeuvre orbit there, and the final post-manoeuvre fit with its velocity change.
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+
+#include "saal/src/astro.h"
+#include "src/estimation/batch_least_squares/batch_least_squares.h"
+#include "src/estimation/batch_least_squares/fit_epochs.h"
+#include "src/estimation/batch_least_squares/tle_observation.h"
+
+namespace orv {
+
+namespace {
+
+constexpr double kGoldenRatio = 1.618033988749895;
+constexpr double kSearchFractionOfPeriod = 0.75;
+constexpr double kSearchResolutionMinutes = 1.0;
+constexpr std::size_t kMinimumAnchors = 5;
+constexpr double kAnchorNoise = 0.001;      // deg
+constexpr double kAnchorHalfSpread = 0.2;   // deg of longitude
+constexpr double kReportableDeltaV = 5e-5;  // km/s
+
+// The caller's observation list, put back when the scope ends, however it ends.
+class ObservationSwap {
+ public:
+  ObservationSwap(std::vector<Observation>& slot, std::vector<Observation> temporary) : slot_(slot) {
+    saved_ = std::move(slot_);
+    slot_ = std::move(temporary);
+  }
+  ~ObservationSwap() { slot_ = std::move(saved_); }
+  ObservationSwap(const ObservationSwap&) = delete;
+  ObservationSwap& operator=(const ObservationSwap&) = delete;
+
+ private:
+  std::vector<Observation>& slot_;
+  std::vector<Observation> saved_;
+};
+
+// Anchors followed by the observations after t.
+std::vector<Observation> concatenated(std::vector<Observation> anchors, const std::vector<Observation>& post) {
+  anchors.insert(anchors.end(), post.begin(), post.end());
+  return anchors;
+}
+
+}  // namespace
+
+Result<std::vector<Observation>> BatchLeastSquares::create_anchor_observations(const Epoch& t, std::size_t k) const {
+  auto prior = a_priori.clone_at_epoch(t);
+  if (!prior) return std::move(prior).take_error();
+  const auto& propagator = prior->propagator();
+  if (!propagator || !propagator->tle()) return err("Failed to get a priori state at maneuver epoch");
+  auto state = propagator->tle()->get_cartesian_state_at_epoch(t);
+  if (!state) return err("Failed to get a priori state at maneuver epoch");
+  auto lla = saal::astro::efg_to_lla(state->to_frame(ReferenceFrame::EFG).position.to_array());
+  if (!lla) return std::move(lla).take_error();
+  const double latitude = (*lla)[0], longitude = (*lla)[1];
+
+  std::vector<Observation> anchors;
+  anchors.reserve(k);
+  for (std::size_t j = 0; j < k; ++j) {
+    // Evenly from -0.2 to +0.2 deg of longitude (a single station sits at the sub-point).
+    const double offset =
+        k > 1 ? static_cast<double>(j) * (2.0 * kAnchorHalfSpread) / static_cast<double>(k - 1) - kAnchorHalfSpread
+              : 0.0;
+    auto anchor = observation_from_ground_point(t, *state, latitude, offset + longitude, kAnchorNoise);
+    if (!anchor) return std::move(anchor).take_error();
+    anchors.push_back(std::move(*anchor));
+  }
+  return anchors;
+}
+
+Result<double> BatchLeastSquares::solve_at_maneuver_epoch(const Epoch& t) const {
+  const std::vector<Observation> post = bls::observations_after(observations, t);
+  if (post.empty()) return err("No observations after maneuver epoch");
+  auto anchors = create_anchor_observations(t, std::max(post.size(), kMinimumAnchors));
+  if (!anchors) return std::move(anchors).take_error();
+
+  BatchLeastSquares inner(concatenated(std::move(*anchors), post), a_priori);
+  inner.max_iterations = max_iterations;
+  inner.output_type = output_type;
+  if (auto st = inner.solve(); !st) return std::move(st).take_error();
+  double cost = inner.get_rms().value_or(std::numeric_limits<double>::max());
+
+  if (radial_delta_v_weight > 0.0) {
+    auto before = a_priori.clone_at_epoch(t);
+    if (!before) return std::move(before).take_error();
+    auto after = inner.current_estimate.clone_at_epoch(t);
+    if (!after) return std::move(after).take_error();
+    if (const auto relative = after->get_relative_state_at_epoch(*before, t))
+      cost += radial_delta_v_weight * std::fabs(relative->velocity.x);
+  }
+  return cost;
+}
+
+Status BatchLeastSquares::solve_with_maneuver() {
+  const auto& prior = a_priori.keplerian_state();
+  if (!prior) return err("Failed to get a priori keplerian state");
+  const double mean_motion = prior->elements.get_mean_motion(prior->keplerian_type);
+  if (observations.empty()) return err("No observations");
+
+  // Golden-section search of the cost over [earliest - 0.75 P, earliest].
+  const Epoch earliest = bls::earliest_epoch(observations);
+  const double period_minutes = 1440.0 / mean_motion;
+  Epoch lo = earliest - TimeSpan::from_minutes(kSearchFractionOfPeriod * period_minutes);
+  Epoch hi = earliest;
+  auto width = [&]() -> Result<TimeSpan> { return hi.minus(lo); };
+  auto golden_part = [&](const TimeSpan& w) { return TimeSpan::from_days(w.in_days() / kGoldenRatio); };
+
+  auto w = width();
+  if (!w) return std::move(w).take_error();
+  Epoch c = hi - golden_part(*w);
+  auto fc = solve_at_maneuver_epoch(c);
+  if (!fc) return std::move(fc).take_error();
+  Epoch d = lo + golden_part(*w);
+  auto fd = solve_at_maneuver_epoch(d);
+  if (!fd) return std::move(fd).take_error();
+  double f_c = *fc, f_d = *fd;
+  while (w->in_minutes() > kSearchResolutionMinutes) {
+    if (f_d > f_c) {
+      hi = d;
+      d = c;
+      f_d = f_c;
+      if (w = width(); !w) return std::move(w).take_error();
+      c = hi - golden_part(*w);
+      auto f = solve_at_maneuver_epoch(c);
+      if (!f) return std::move(f).take_error();
+      f_c = *f;
+    } else {
+      lo = c;
+      c = d;
+      f_c = f_d;
+      if (w = width(); !w) return std::move(w).take_error();
+      d = lo + golden_part(*w);
+      auto f = solve_at_maneuver_epoch(d);
+      if (!f) return std::move(f).take_error();
+      f_d = *f;
+    }
+    if (w = width(); !w) return std::move(w).take_error();
+  }
+  const Epoch t = lo + TimeSpan::from_days(w->in_days() / 2.0);
+
+  // The post-manoeuvre fit to the anchors and the observations after t.
+  const std::vector<Observation> post = bls::observations_after(observations, t);
+  auto anchors = create_anchor_observations(t, std::max(post.size(), kMinimumAnchors));
+  if (!anchors) return std::move(anchors).take_error();
+  {
+    ObservationSwap swap(observations, concatenated(std::move(*anchors), post));
+    clear_for_solve();
+    if (auto st = iterate_at_latest_epoch("BLS (maneuver) converged in {} iterations with {:.3f} RMS"); !st) return st;
+  }
+
+  auto before = a_priori.clone_at_epoch(t);
+  if (!before) return std::move(before).take_error();
+  auto after = current_estimate.clone_at_epoch(t);
+  if (!after) return std::move(after).take_error();
+  const auto relative = after->get_relative_state_at_epoch(*before, t);
+  if (!relative) return err("Failed to compute relative state at maneuver epoch");
+  const CartesianVector& dv = relative->velocity;
+  if (std::sqrt(dv.x * dv.x + dv.y * dv.y + dv.z * dv.z) >= kReportableDeltaV) {
+    maneuver_epoch = t;
+    delta_v = dv;
+  } else {
+    maneuver_epoch.reset();
+    delta_v.reset();
+  }
+  return {};
+}
+
+}  // namespace orv

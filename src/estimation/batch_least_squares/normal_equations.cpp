@@ -1,0 +1,53 @@
+#include "src/estimation/batch_least_squares/normal_equations.h"
+
+#include <cmath>
+
+namespace orv::bls {
+
+double wrap_angle_difference(double degrees) {
+  double r = std::fmod(degrees, 360.0);
+  if (r > 180.0) r -= 360.0;
+  if (r <= -180.0) r += 360.0;
+  return r;
+}
+
+void wrap_right_ascension_residuals(std::vector<double>& dy, const std::vector<std::size_t>& offsets,
+                                    const std::vector<std::size_t>& sizes) {
+  for (std::size_t i = 0; i < offsets.size() && i < sizes.size(); ++i) {
+    if (sizes[i] == 0 || offsets[i] >= dy.size()) continue;
+    double& d = dy[offsets[i]];
+    if (d > 180.0)
+      d -= 360.0;
+    else if (d < -180.0)
+      d += 360.0;
+  }
+}
+
+NormalEquations form_normal_equations(const Eigen::MatrixXd& h, const std::vector<double>& w,
+                                      const std::vector<double>& dy) {
+  const Eigen::Index m = h.rows(), p = h.cols();
+  NormalEquations out{Eigen::MatrixXd::Zero(p, p), Eigen::VectorXd::Zero(p), 0.0};
+  for (Eigen::Index i = 0; i < m; ++i) {
+    const double wi = w[static_cast<std::size_t>(i)], di = dy[static_cast<std::size_t>(i)];
+    for (Eigen::Index k = 0; k < p; ++k) {
+      const double hik = h(i, k);
+      out.b[k] += hik * wi * di;
+      for (Eigen::Index j = 0; j <= k; ++j) out.n(j, k) += h(i, j) * wi * hik;
+    }
+    out.weighted_square_sum += di * wi * di;
+  }
+  for (Eigen::Index k = 0; k < p; ++k)
+    for (Eigen::Index j = 0; j < k; ++j) out.n(k, j) = out.n(j, k);
+  return out;
+}
+
+std::optional<Eigen::VectorXd> solve_normal_equations(const Eigen::MatrixXd& n, const Eigen::VectorXd& b) {
+  Eigen::LLT<Eigen::MatrixXd> llt(n);
+  if (llt.info() != Eigen::Success) return std::nullopt;
+  const Eigen::MatrixXd& factor = llt.matrixLLT();
+  for (Eigen::Index k = 0; k < factor.rows(); ++k)
+    if (!(factor(k, k) > 0.0) || !std::isfinite(factor(k, k))) return std::nullopt;
+  return Eigen::VectorXd(llt.solve(b));
+}
+
+}  // namespace orv::bls
