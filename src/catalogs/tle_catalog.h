@@ -59,6 +59,15 @@ class TLECatalog {
   // a(1 + e), a(1 - e) (km); a, e, i and the node as held.
   OrbitPlotData get_plot_data() const;
 
+  // One extended (MeanBrouwerXP) element set fitted by batch least squares to
+  // pseudo-observations of every entry over the revolution before its epoch (never
+  // reaching back past an older entry's epoch), started from the newest entry. A given
+  // coefficient replaces the force properties' one and is not estimated; otherwise SRP is
+  // estimated for apogee radii above 7500 km and drag for perigee radii below it. Errors:
+  // "TLE catalog is empty", the estimator's texts ("No observations" when no
+  // pseudo-observation could be made).
+  Result<TLE> fit_best_tle(std::optional<double> srp_coefficient, std::optional<double> drag_coefficient) const;
+
  private:
   std::optional<std::string> name_;
   Map tles_;

@@ -50,6 +50,14 @@ void bind_tle_catalog(pybind11::module_& m) {
       [](W& w, std::string name) { w.inner.set_name(std::move(name)); });
   c.method("get_plot_data", "get_plot_data($self)", {}, 0,
            [](const W& w, kit::Args&) { return wrap(w.inner.get_plot_data()); });
+  c.method("fit_best_tle", "fit_best_tle($self, srp_coefficient=None, drag_coefficient=None)",
+           {"srp_coefficient", "drag_coefficient"}, 0, [](const W& w, kit::Args& a) {
+             auto srp = a.opt<double>(0);
+             auto drag = a.opt<double>(1);
+             auto tle = kit::without_gil([&] { return w.inner.fit_best_tle(srp, drag); });
+             if (!tle) throw kit::runtime_error(tle.error());
+             return wrap(*tle);
+           });
   c.slot("__getitem__", [](py::handle self, py::handle key) -> py::object {
     std::string id = kit::From<std::string>::convert(key, "satellite_id");
     W& w = self.cast<W&>();

@@ -4,7 +4,9 @@
 #include "src/bindings/elements/tle_type.h"
 #include "src/bindings/enums/enums.h"
 #include "src/bindings/propagation/propagation_types.h"
+#include "src/bindings/estimation/estimation_types.h"
 #include "src/bindings/time/time_types.h"
+#include "src/estimation/batch_least_squares/tle_observation.h"
 
 namespace orv {
 
@@ -131,6 +133,11 @@ void bind_tle(pybind11::module_& m) {
            [](const W& w, kit::Args& a) {
              Epoch e = a.obj<PyEpoch>(0).inner;
              return wrap(value_or(w.inner.get_mean_state_at_epoch(e)));
+           });
+  c.method("get_observation_at_epoch", "get_observation_at_epoch($self, epoch)", {"epoch"}, 1,
+           [](const W& w, kit::Args& a) {
+             Epoch e = a.obj<PyEpoch>(0).inner;
+             return wrap(value_or(get_observation_at_epoch(w.inner, e)));
            });
   c.method("propagate_to_epochs", "propagate_to_epochs($self, epochs)", {"epochs"}, 1,
            [](const W& w, kit::Args& a) -> py::object {
