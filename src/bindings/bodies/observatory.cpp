@@ -4,22 +4,15 @@
 #include "src/bindings/elements/element_types.h"
 #include "src/bindings/elements/topo_types.h"
 #include "src/bindings/enums/enums.h"
+#include "src/bindings/events/event_types.h"
 #include "src/bindings/time/time_types.h"
+#include "src/bodies/field_of_view.h"
 
 namespace orv {
 
 namespace py = pybind11;
 
-std::vector<Observatory> observatory_list_arg(kit::Args& a, std::size_t i) {
-  auto objs = a.get<std::vector<PyObservatory*>>(i);
-  std::vector<Observatory> out;
-  out.reserve(objs.size());
-  for (PyObservatory* p : objs) {
-    kit::Ref<PyObservatory> r(*p);
-    out.push_back(r->inner);
-  }
-  return out;
-}
+std::vector<Observatory> observatory_list_arg(kit::Args& a, std::size_t i) { return kit::inner_list<PyObservatory>(a, i); }
 
 void bind_observatory(pybind11::module_& m) {
   using W = PyObservatory;
@@ -62,7 +55,21 @@ void bind_observatory(pybind11::module_& m) {
              if (!topo) throw kit::runtime_error(topo.error());
              return wrap(*topo);
            });
-  // get_field_of_view_report joins with the Constellation class.
+  c.method("get_field_of_view_report",
+           "get_field_of_view_report($self, epoch, sensor_direction, angular_threshold, sats, reference_frame)",
+           {"epoch", "sensor_direction", "angular_threshold", "sats", "reference_frame"}, 5,
+           [](const W& w, kit::Args& a) {
+             const Epoch epoch = copy_arg<PyEpoch>(a, 0);
+             const TopocentricElements direction = copy_arg<PyTopocentricElements>(a, 1);
+             const double threshold = a.get<double>(2);
+             const Constellation sats = copy_arg<PyConstellation>(a, 3);
+             const ReferenceFrame frame = a.obj<PyReferenceFrame>(4).value;
+             const auto members = sats.members();
+             auto report = kit::without_gil([&] {
+               return get_field_of_view_report(w.inner, epoch, direction, threshold, members, frame);
+             });
+             return wrap(std::move(report));
+           });
 }
 
 }  // namespace orv

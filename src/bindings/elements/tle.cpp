@@ -12,16 +12,7 @@ namespace orv {
 
 namespace py = pybind11;
 
-std::vector<TLE> tle_list_arg(kit::Args& a, std::size_t i) {
-  auto objs = a.get<std::vector<PyTLE*>>(i);
-  std::vector<TLE> out;
-  out.reserve(objs.size());
-  for (PyTLE* p : objs) {
-    kit::Ref<PyTLE> r(*p);
-    out.push_back(r->inner);
-  }
-  return out;
-}
+std::vector<TLE> tle_list_arg(kit::Args& a, std::size_t i) { return kit::inner_list<PyTLE>(a, i); }
 
 std::vector<Epoch> epoch_list_arg(kit::Args& a, std::size_t i) {
   auto objs = a.get<std::vector<PyEpoch*>>(i);

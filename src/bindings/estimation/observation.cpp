@@ -15,16 +15,7 @@ namespace orv {
 
 namespace py = pybind11;
 
-std::vector<Observation> observation_list_arg(kit::Args& a, std::size_t i) {
-  auto objs = a.get<std::vector<PyObservation*>>(i);
-  std::vector<Observation> out;
-  out.reserve(objs.size());
-  for (PyObservation* p : objs) {
-    kit::Ref<PyObservation> r(*p);
-    out.push_back(r->inner);
-  }
-  return out;
-}
+std::vector<Observation> observation_list_arg(kit::Args& a, std::size_t i) { return kit::inner_list<PyObservation>(a, i); }
 
 py::list observations_to_py(const std::vector<Observation>& observations) {
   py::list out(observations.size());

@@ -6,8 +6,10 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "src/bindings/kit/borrow.h"
 #include "src/bindings/kit/convert.h"
 
 namespace orv::kit {
@@ -44,5 +46,19 @@ class Args {
   const std::vector<const char*>& names_;
   std::vector<py::handle> slots_;
 };
+
+// Copies of the core values of a list argument of wrapper objects (each read under a
+// shared borrow), e.g. the TLEs of a list of TLE objects.
+template <class W>
+std::vector<std::decay_t<decltype(W::inner)>> inner_list(Args& a, std::size_t i) {
+  auto objs = a.get<std::vector<W*>>(i);
+  std::vector<std::decay_t<decltype(W::inner)>> out;
+  out.reserve(objs.size());
+  for (W* p : objs) {
+    Ref<W> r(*p);
+    out.push_back(r->inner);
+  }
+  return out;
+}
 
 }  // namespace orv::kit
