@@ -4,8 +4,10 @@
 //   grid step = min(step, span / 4), span = end - start (start converted to end's time
 //   system; the quarter taken through minutes: span x 1440 x 0.25 x (1/1440)), so that an
 //   ephemeris over a span of ordinary length holds at least five states whatever the step;
-//   grid epochs t_0 = start, t_k = t_(k-1) + grid step (accumulated, in start's time
-//   system), while t_k < end or |t_k - end| < 1e-10 day (raw day counts).
+//   grid epochs t_k = start + k x grid step (in start's time system), while t_k < end or
+//   |t_k - end| < 1e-10 day (raw day counts). The epochs are computed from k rather than
+//   accumulated step by step: accumulated rounding put the last epoch of a one-day
+//   10-minute grid just past the tolerance, losing the last step of every report.
 //
 // A grid must advance: a step that is not a positive number, a span that is not positive,
 // or a grid step too small to change the day count is refused with an error text before
@@ -36,11 +38,12 @@ Result<double> ephemeris_grid_step(const Epoch& start, const Epoch& end, const T
 // Calls f(epoch) for every grid epoch after start, in order, until f returns false.
 template <class F>
 void for_each_grid_epoch_after_start(const Epoch& start, const Epoch& end, double grid_step, F&& f) {
-  double t = start.days_since_1950 + grid_step;
+  const double first = start.days_since_1950;
   const double last = end.days_since_1950;
-  while (last > t || std::fabs(t - last) < kEpochTolerance) {
+  for (double k = 1.0;; k += 1.0) {
+    const double t = first + k * grid_step;
+    if (!(last > t || std::fabs(t - last) < kEpochTolerance)) return;
     if (!f(Epoch(t, start.time_system))) return;
-    t += grid_step;
   }
 }
 

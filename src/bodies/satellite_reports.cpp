@@ -33,10 +33,7 @@ bool both_have_elements(const Satellite& a, const Satellite& b) {
 }  // namespace
 
 bool apsis_filter_drops(const Satellite& self, const Satellite& other, double d) {
-  const double self_apo = *self.apoapsis(), self_peri = *self.periapsis();
-  const double other_apo = *other.apoapsis(), other_peri = *other.periapsis();
-  return other_peri - d > self_apo || other_peri > self_apo + d || self_peri - d > other_apo ||
-         self_peri > other_apo + d;
+  return apsis_filter_drops(*self.apoapsis(), *self.periapsis(), *other.apoapsis(), *other.periapsis(), d);
 }
 
 Result<std::optional<CloseApproach>> get_close_approach(Satellite& self, Satellite& other, const Epoch& start,

@@ -32,6 +32,11 @@ inline constexpr double kScreeningStepDays = 0.006944444444444445;
 //   3. peri(self) - d > apo(other)   4. peri(self) > apo(other) + d
 // A comparison with NaN is false, so NaN elements pass. Both must have elements.
 bool apsis_filter_drops(const Satellite& self, const Satellite& other, double distance_threshold);
+// The same four tests on apsides given directly (km), for loops over many pairs.
+inline bool apsis_filter_drops(double self_apo, double self_peri, double other_apo, double other_peri, double d) {
+  return other_peri - d > self_apo || other_peri > self_apo + d || self_peri - d > other_apo ||
+         self_peri > other_apo + d;
+}
 
 // The closest approach of `other` to `self` below distance_threshold (km) over self's
 // ephemeris span. None without elements on either side, for a pair dropped by the apsis

@@ -17,6 +17,7 @@ constexpr double kNewtonStop = 1e-6;           // s
 constexpr int kNewtonLimit = 10;
 constexpr double kSlopeInterval = 1.0;         // s
 constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr int kBracketLimit = 100;
 
 // max and min that skip a value that is not a number.
 double max_skip_nan(double a, double b) { return std::isnan(b) ? a : (std::isnan(a) ? b : std::fmax(a, b)); }
@@ -69,6 +70,38 @@ std::optional<Extremum> refine_extremum(const EphemerisView& a, const EphemerisV
   return Extremum{Epoch(t, system), sa->position.distance(sb->position)};
 }
 
+std::optional<Extremum> refine_bracketed_minimum(const EphemerisView& a, const EphemerisView& b, double lo,
+                                                double g_lo, double hi, double g_hi, TimeSystem system) {
+  // Regula falsi with the Illinois modification (Dowell & Jarratt, BIT 11 (1971) 168-174):
+  // the end point that stays twice in a row has its value halved, which keeps convergence
+  // superlinear; the root stays inside [lo, hi] throughout.
+  int side = 0;
+  double t = lo;
+  for (int i = 0; i < kBracketLimit; ++i) {
+    t = (lo * g_hi - hi * g_lo) / (g_hi - g_lo);
+    if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
+    if ((hi - lo) * kSecondsPerDay < kNewtonStop) break;
+    const auto sa = a.state_at(t, system);
+    const auto sb = b.state_at(t, system);
+    if (!sa || !sb) return std::nullopt;
+    const double g = (sa->position - sb->position).dot(sa->velocity - sb->velocity);
+    if (g == 0.0) break;
+    if (g < 0.0) {
+      lo = t, g_lo = g;
+      if (side == -1) g_hi *= 0.5;
+      side = -1;
+    } else {
+      hi = t, g_hi = g;
+      if (side == 1) g_lo *= 0.5;
+      side = 1;
+    }
+  }
+  const auto sa = a.state_at(t, system);
+  const auto sb = b.state_at(t, system);
+  if (!sa || !sb) return std::nullopt;
+  return Extremum{Epoch(t, system), sa->position.distance(sb->position)};
+}
+
 std::optional<double> refine_extremum_distance(const EphemerisView& a, const EphemerisView& b, double start_days,
                                                TimeSystem system) {
   auto r = refine_extremum(a, b, start_days, system);
@@ -89,7 +122,24 @@ Result<std::optional<CloseApproach>> get_close_approach(const Ephemeris& self, c
   bool found = false;
   double best = kLargest;
   Epoch best_epoch = start;
-  double t = start.days_since_1950;
+  // A refined stationary point counts when it lies in its own scan step [from, to).
+  auto consider = [&](const std::optional<Extremum>& r, double from, double to) {
+    if (!r || !(r->distance < best)) return;
+    const double tr = r->epoch.days_since_1950;
+    if (epoch_order::at_or_before(from, tr) && epoch_order::strictly_before(tr, to)) {
+      found = true;
+      best = r->distance;
+      best_epoch = r->epoch;
+    }
+  };
+  // The previous scan point and g = dr.dv there (a minimum lies between it and the current
+  // point when g goes from negative to positive).
+  std::optional<std::pair<double, double>> previous;
+  // Scan points t_k = start + k x step, computed from k: accumulated rounding would put
+  // the last point of a whole-day span just past its end and skip the last step.
+  const double t0 = start.days_since_1950;
+  double k = 0.0;
+  double t = t0;
   while (true) {
     const auto sa = a.state_at(t, system);
     const auto sb = b.state_at(t, system);
@@ -97,22 +147,19 @@ Result<std::optional<CloseApproach>> get_close_approach(const Ephemeris& self, c
     const auto e = estimate_close_approach_epoch(*sa, *sb);
     // No common epoch: t lies outside other's span.
     if (!e) break;
-    const double next = t + kScanStepDays;
+    const double g = (sa->position - sb->position).dot(sa->velocity - sb->velocity);
+    if (previous && previous->second < 0.0 && g > 0.0)
+      consider(refine_bracketed_minimum(a, b, previous->first, previous->second, t, g, sa->epoch.time_system),
+               previous->first, t);
+    previous = std::pair<double, double>(t, g);
+    const double next = t0 + (k + 1.0) * kScanStepDays;
     const double te = e->days_since_1950;
-    if (epoch_order::at_or_before(t, te) && epoch_order::at_or_before(te, next)) {
-      const auto r = refine_extremum(a, b, te, sa->epoch.time_system);
-      if (r && r->distance < best) {
-        const double tr = r->epoch.days_since_1950;
-        if (epoch_order::at_or_before(t, tr) && epoch_order::strictly_before(tr, next)) {
-          found = true;
-          best = r->distance;
-          best_epoch = r->epoch;
-        }
-      }
-    }
+    if (epoch_order::at_or_before(t, te) && epoch_order::at_or_before(te, next))
+      consider(refine_extremum(a, b, te, sa->epoch.time_system), t, next);
     if (!epoch_order::at_or_before(next, end)) break;
     if (!(next > t)) return stalled_scan("Close-approach", a, b, t);
     t = next;
+    k += 1.0;
   }
 
   if (!found || !(distance_threshold > best)) return std::optional<CloseApproach>();
@@ -140,7 +187,9 @@ Result<std::optional<ProximityEvent>> get_proximity_event(const Ephemeris& self,
   double minimum = min_skip_nan(min_skip_nan(kLargest, d0), d1);
   if (maximum > distance_threshold) return Out();
 
-  double t = start.days_since_1950;
+  const double t0 = start.days_since_1950;
+  double k = 0.0;
+  double t = t0;
   while (epoch_order::at_or_before(t, end.days_since_1950)) {
     const auto sa = a.state_at(t, start.time_system);
     const auto sb = b.state_at(t, start.time_system);
@@ -152,7 +201,7 @@ Result<std::optional<ProximityEvent>> get_proximity_event(const Ephemeris& self,
     maximum = max_skip_nan(maximum, ds);
     if (maximum > distance_threshold) return Out();
     minimum = min_skip_nan(minimum, ds);
-    const double next = t + kScanStepDays;
+    const double next = t0 + (k + 1.0) * kScanStepDays;
     if (const auto e = estimate_close_approach_epoch(*sa, *sb)) {
       const double te = e->days_since_1950;
       if (epoch_order::at_or_before(t, te) && epoch_order::at_or_before(te, next)) {
@@ -165,6 +214,7 @@ Result<std::optional<ProximityEvent>> get_proximity_event(const Ephemeris& self,
     }
     if (!(next > t)) return stalled_scan("Proximity", a, b, t);
     t = next;
+    k += 1.0;
   }
   return Out(ProximityEvent{a.satellite_id, b.satellite_id, start, end, minimum, maximum});
 }

@@ -46,12 +46,22 @@ struct Extremum {
 // number, for which the interpolation gives none.
 std::optional<Extremum> refine_extremum(const EphemerisView& a, const EphemerisView& b, double start_days,
                                         TimeSystem system);
+// The minimum of the separation inside [lo, hi] (day counts) where g = dr.dv goes from
+// g_lo < 0 to g_hi > 0: the root of g by regula falsi (Illinois variant), kept inside the
+// bracket, until the bracket is narrower than 1e-6 s; the separation at that epoch.
+// None when an interpolation gives none.
+std::optional<Extremum> refine_bracketed_minimum(const EphemerisView& a, const EphemerisView& b, double lo,
+                                                double g_lo, double hi, double g_hi, TimeSystem system);
 std::optional<double> refine_extremum_distance(const EphemerisView& a, const EphemerisView& b, double start_days,
                                                TimeSystem system);
 
 // Closest approach of `other` to `self` over self's span, reported when below
-// distance_threshold (km, strictly). Only refined stationary points that fall in their
-// own scan step [t, t + 10 min) are candidates; the earliest of equal minima is kept.
+// distance_threshold (km, strictly). Candidates are refined stationary points that fall in
+// their own scan step [t, t + 10 min): the Newton refinement from each step's linear
+// estimate, and the bracketed minimum of every step over which dr.dv goes from negative
+// to positive (the linear estimate alone misses minima where the relative path curves
+// within the step, as it does for crossing LEO orbits); the earliest of equal minima is
+// kept.
 // The scan stops at the first scan point where the two interpolated states do not lie at
 // one epoch (outside other's span). None when self is empty or nothing was found.
 // Error text: the scan cannot advance (the day counts are too large for a 10-minute step

@@ -156,6 +156,9 @@ Result<std::optional<HorizonState>> Scanner::next_crossing(const Epoch& from, co
           display_f64(prev->elements.elevation), sensor_id(), prev->elements.elevation_rate.value_or(0.0));
   }
 
+  // Sample points from + k x step, computed from k (accumulated rounding could skip the
+  // last sample of a span).
+  double k = 1.0;
   double t = from.days_since_1950 + step;
   while (epoch_order::at_or_before(t, to.days_since_1950)) {
     auto cur = horizon_at(t, from.time_system);
@@ -200,9 +203,10 @@ Result<std::optional<HorizonState>> Scanner::next_crossing(const Epoch& from, co
       }
     }
     prev = std::move(cur);
-    const double next = t + step;
+    const double next = from.days_since_1950 + (k + 1.0) * step;
     if (!(next > t)) return stalled(sat_id(), sensor_id(), Epoch(t, from.time_system), step);
     t = next;
+    k += 1.0;
   }
   return Out();
 }

@@ -71,3 +71,20 @@ def test_observation_at_epoch_points_at_the_satellite_from_below():
     direction = SphericalVector(1.0, obs.right_ascension, obs.declination).to_cartesian()
     assert direction.angle(state.position) < 0.01  # radians
     assert obs.epoch.days_since_1950 == tle.epoch.days_since_1950
+
+
+def test_constellation_from_a_catalog_has_its_keys_and_name(tmp_path):
+    from orvantis._orvantis.bodies import Constellation
+
+    lines = [with_checksum(x) for x in ISS] + [with_checksum(x) for x in GPS]
+    path = tmp_path / "two.tle"
+    path.write_text("\n".join(lines) + "\n")
+    catalog = TLECatalog.from_tle_file(str(path))
+    constellation = Constellation.from_tle_catalog(catalog)
+    assert constellation.name == str(path)
+    assert constellation.count == 2
+    assert sorted(constellation.keys()) == sorted(catalog.keys())
+    for key in catalog.keys():
+        assert constellation[key].id == key
+    with pytest.raises(TypeError, match="^argument 'catalog': "):
+        Constellation.from_tle_catalog([])

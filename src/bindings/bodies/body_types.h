@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/bindings/kit/kit.h"
+#include "src/bodies/constellation.h"
 #include "src/bodies/observatory.h"
 #include "src/bodies/satellite.h"
 #include "src/bodies/sensor.h"
@@ -17,6 +18,12 @@ struct PySatellite {
   using is_wrapper = void;
   kit::BorrowFlag borrow;
   Satellite inner;
+};
+
+struct PyConstellation {
+  using is_wrapper = void;
+  kit::BorrowFlag borrow;
+  Constellation inner;
 };
 
 struct PyObservatory {
@@ -32,6 +39,7 @@ struct PySensor {
 };
 
 inline PySatellite wrap(Satellite v) { return PySatellite{{}, std::move(v)}; }
+inline PyConstellation wrap(Constellation v) { return PyConstellation{{}, std::move(v)}; }
 inline PyObservatory wrap(Observatory v) { return PyObservatory{{}, std::move(v)}; }
 inline PySensor wrap(const Sensor& v) { return PySensor{{}, v}; }
 
@@ -39,6 +47,7 @@ inline PySensor wrap(const Sensor& v) { return PySensor{{}, v}; }
 std::vector<Observatory> observatory_list_arg(kit::Args& a, std::size_t i);
 
 void bind_satellite(pybind11::module_& m);
+void bind_constellation(pybind11::module_& m);
 void bind_sensor(pybind11::module_& m);
 void bind_observatory(pybind11::module_& m);
 

@@ -9,7 +9,7 @@ namespace orv {
 void register_bodies(pybind11::module_& parent) {
   kit::register_submodule(parent, "bodies", [](pybind11::module_& m) {
     bind_satellite(m);
-    // Constellation
+    bind_constellation(m);
     bind_sensor(m);
     bind_observatory(m);
   });

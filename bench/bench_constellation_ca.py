@@ -1,0 +1,177 @@
+"""Close-approach screening of a whole constellation: Constellation.get_ca_report_vs_many
+over one day with a 10 km threshold, for generated LEO catalogs, at several pool sizes.
+
+    PYTHONPATH=build/pkg /usr/bin/python3 bench/bench_constellation_ca.py
+    PYTHONPATH=build/pkg /usr/bin/python3 bench/bench_constellation_ca.py --sizes 1000 5000 --threads 1 8
+
+Each (size, threads) run is a fresh interpreter (the pool size is fixed at first use). It
+times
+    total:  get_ca_report_vs_many(start, end, 10 km) on a new constellation (it builds every
+            member's ephemeris at the 10-minute step, then screens the pairs);
+    build:  Constellation.cache_ephemeris(start, end, 10 min) on another new constellation of
+            the same element sets: the same ephemeris builds alone;
+    screen: total - build.
+(A one-day grid of 10-minute steps accumulated from a day count near 27,000 ends 1.2e-10
+day after `end`, just outside the 1e-10 day tolerance, so its ephemeris does not cover
+`end` and a later report cannot reuse it: every report over such a span builds anew. That
+is why the two parts are timed on two constellations.)
+and prints the number of close approaches with a digest of the report (ids, epochs and
+distances in report order), which must be the same at every pool size.
+
+The catalogs are synthetic, drawn with a fixed seed, their element sets written by the
+package's own TLE writer (TLE.from_elements, as examples/data/make_catalog.py does), with
+today's spread of LEO orbits:
+
+    share  population               altitude (km)        inclination (deg)       e
+    30 %   broadband shells         535-575              53.0, 70.0, 97.6        < 2e-4
+    25 %   sun-synchronous          500-800              from the J2 node rate   < 1e-3
+    20 %   debris families          650-1050 (apsides)   74, 82.9, 86.4, 98.8,   < 0.02
+                                                         102, all +-0.3
+    10 %   station region           350-450              51.6                    < 1e-3
+    15 %   other LEO                perigee 300-1500     0-110                   < 0.05
+"""
+
+import argparse
+import hashlib
+import json
+import math
+import os
+import random
+import subprocess
+import sys
+import time
+
+MU = 398600.8  # km^3/s^2 (WGS-72)
+EARTH_RADIUS = 6378.135  # km (WGS-72)
+J2 = 0.001082616
+SUN_NODE_RATE = 360.0 / 365.2421897  # deg/day
+START_ISO = "2024-03-01T00:00:00"
+
+
+def sun_synchronous_inclination(a, e):
+    n = math.degrees(math.sqrt(MU / a**3)) * 86400.0
+    p = a * (1.0 - e * e)
+    return math.degrees(math.acos(-SUN_NODE_RATE / (1.5 * n * J2 * (EARTH_RADIUS / p) ** 2)))
+
+
+def draw_orbit(rng):
+    """(a km, e, i deg) of one object of the LEO mix above."""
+    u = rng.random()
+    if u < 0.30:
+        i = rng.choice([53.0, 70.0, 97.6]) + rng.gauss(0.0, 0.02)
+        return EARTH_RADIUS + rng.uniform(535.0, 575.0), rng.uniform(0.5e-4, 2e-4), i
+    if u < 0.55:
+        a, e = EARTH_RADIUS + rng.uniform(500.0, 800.0), rng.uniform(1e-4, 1e-3)
+        return a, e, sun_synchronous_inclination(a, e) + rng.gauss(0.0, 0.05)
+    if u < 0.75:
+        i = rng.choice([74.0, 82.9, 86.4, 98.8, 102.0]) + rng.gauss(0.0, 0.3)
+        perigee = rng.uniform(650.0, 950.0)
+        apogee = rng.uniform(perigee, min(perigee + 300.0, 1050.0))
+        a = EARTH_RADIUS + 0.5 * (perigee + apogee)
+        return a, (apogee - perigee) / (2.0 * a), i
+    if u < 0.85:
+        return EARTH_RADIUS + rng.uniform(350.0, 450.0), rng.uniform(1e-4, 1e-3), 51.6 + rng.gauss(0.0, 0.05)
+    perigee = rng.uniform(300.0, 1500.0)
+    e = rng.uniform(0.0, 0.05)
+    a = (EARTH_RADIUS + perigee) / (1.0 - e)
+    return a, e, rng.uniform(0.0, 110.0)
+
+
+def make_tles(n, seed=20240301):
+    from orvantis import elements, enums, propagation, time as otime
+
+    rng = random.Random(seed)
+    start = otime.Epoch.from_iso(START_ISO, enums.TimeSystem.UTC).days_since_1950
+    tles = []
+    for k in range(n):
+        a, e, i = draw_orbit(rng)
+        altitude = a * (1.0 - e) - EARTH_RADIUS
+        b_star = rng.uniform(0.5, 3.0) * 1e-4 * max(math.exp(-(altitude - 400.0) / 120.0) * 4.0, 0.2)
+        epoch = round(start - rng.uniform(0.05, 1.5), 8)
+        state = elements.KeplerianState(
+            otime.Epoch.from_days_since_1950(epoch, enums.TimeSystem.UTC),
+            elements.KeplerianElements(a, e, i, rng.uniform(0, 360), rng.uniform(0, 360), rng.uniform(0, 360)),
+            enums.ReferenceFrame.TEME,
+            enums.KeplerianType.MeanKozaiGP,
+        )
+        force = propagation.ForceProperties(0.0, 1.0, b_star * 12.741621, 1.0, 1.0, 1e-6, 0.0)
+        tles.append(elements.TLE.from_elements(state, norad_id=10000 + k, name=f"OBJECT {k}", force_properties=force))
+    return tles
+
+
+def run_one(size, threads, threshold):
+    """One measurement in this interpreter; prints a JSON line."""
+    import orvantis
+    from orvantis import bodies, enums, time as otime
+
+    orvantis.set_thread_count(threads)
+    tles = make_tles(size)
+    start = otime.Epoch.from_iso(START_ISO, enums.TimeSystem.UTC)
+    end = start + otime.TimeSpan.from_days(1.0)
+
+    def constellation():
+        c = bodies.Constellation()
+        for tle in tles:
+            c[tle.id] = bodies.Satellite.from_tle(tle)
+        return c
+
+    warm = constellation()  # starts the pool
+    warm.get_states_at_epoch(start)
+    first = constellation()
+    t0 = time.perf_counter()
+    first.cache_ephemeris(start, end, otime.TimeSpan.from_minutes(10.0))
+    t1 = time.perf_counter()
+    second = constellation()
+    t2 = time.perf_counter()
+    report = second.get_ca_report_vs_many(start, end, threshold)
+    t3 = time.perf_counter()
+    build, total = t1 - t0, t3 - t2
+
+    digest = hashlib.sha256()
+    for ca in report.close_approaches:
+        digest.update(f"{ca.primary_id} {ca.secondary_id} {ca.epoch.days_since_1950!r} {ca.distance!r}\n".encode())
+    print(json.dumps({"size": size, "threads": threads, "build": build, "screen": total - build,
+                      "found": len(report.close_approaches), "digest": digest.hexdigest()[:16]}))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--sizes", type=int, nargs="+", default=[1000, 5000])
+    parser.add_argument("--threads", type=int, nargs="+", default=[1, 8])
+    parser.add_argument("--threshold", type=float, default=10.0, help="km")
+    parser.add_argument("--repeat", type=int, default=3, help="runs per case; the best is shown")
+    parser.add_argument("--one", nargs=2, type=int, metavar=("SIZE", "THREADS"), help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.one:
+        run_one(args.one[0], args.one[1], args.threshold)
+        return
+
+    env = dict(os.environ)
+    env.pop("RAYON_NUM_THREADS", None)
+    env.pop("RAYON_RS_NUM_CPUS", None)
+    print(f"get_ca_report_vs_many, one day, {args.threshold:g} km, best of {args.repeat} runs")
+    print(f"{'objects':>8} {'threads':>7} {'build s':>8} {'screen s':>9} {'total s':>8} {'speed-up':>8} "
+          f"{'found':>6}  digest")
+    for size in args.sizes:
+        single = None
+        for threads in args.threads:
+            runs = []
+            for _ in range(args.repeat):
+                out = subprocess.run([sys.executable, __file__, "--one", str(size), str(threads),
+                                      "--threshold", str(args.threshold)],
+                                     env=env, check=True, capture_output=True, text=True).stdout
+                runs.append(json.loads(out.strip().splitlines()[-1]))
+            best = min(runs, key=lambda r: r["build"] + r["screen"])
+            if len({r["digest"] for r in runs}) != 1:
+                raise SystemExit(f"reports differ between runs at {size} objects, {threads} threads")
+            total = best["build"] + best["screen"]
+            if single is None:
+                single = (total, best["digest"])
+            elif best["digest"] != single[1]:
+                raise SystemExit(f"reports differ between pool sizes at {size} objects")
+            print(f"{size:>8} {threads:>7} {best['build']:>8.3f} {best['screen']:>9.3f} {total:>8.3f} "
+                  f"{single[0] / total:>7.2f}x {best['found']:>6}  {best['digest']}")
+
+
+if __name__ == "__main__":
+    main()

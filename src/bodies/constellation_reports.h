@@ -1,0 +1,74 @@
+// Constellation-wide screening reports: close approaches and proximity of one satellite
+// against every member and of every member against every other, horizon accesses of every
+// member from one ground site, and manoeuvres of every member against a later version of
+// the constellation.
+//
+// Each report first obtains the ephemerides it needs through the members' own caches
+// (constellation_ephemerides.h; members' caches are written, except by the close-approach
+// report against one) and then runs the searches of src/events on the process-wide pool.
+// Every member is paired with its ephemeris directly, so members held under keys other
+// than their satellite ids take part like any other. Partial results are joined in index
+// order, so a report is the same at any thread count. Records name satellites by the ids
+// stored in the ephemerides.
+//
+// Errors (texts): a span or step that cannot make an ephemeris grid (end not after start, a
+// step or minimum duration that is zero, negative or not a number), and the errors of the
+// searches (a scan that cannot advance). Panic: a satellite whose propagator holds no TLE.
+#pragma once
+
+#include "src/bodies/constellation.h"
+#include "src/bodies/observatory.h"
+#include "src/bodies/satellite.h"
+#include "src/events/reports.h"
+#include "src/lib/result.h"
+#include "src/time/epoch.h"
+#include "src/time/time_span.h"
+
+namespace orv {
+
+// Ephemeris step of the horizon-access report: half the minimum duration.
+inline constexpr double kAccessStepFactor = 0.5;
+
+// Close approaches of every member to `target` below distance_threshold (km), the target
+// as primary. The target's ephemeris is built at the screening step (its cache is
+// written). Members take part when both they and the target have elements, the apsis
+// filter keeps the pair and the member's satellite id differs from the target's; their
+// ephemerides are built on copies, so the members' caches do not change. Records follow
+// member order. An empty report when the target's ephemeris cannot be built.
+Result<CloseApproachReport> get_ca_report_vs_one(Constellation& constellation, Satellite& target, const Epoch& start,
+                                                 const Epoch& end, double distance_threshold);
+
+// Close approaches among all members below distance_threshold (km): every unordered pair
+// (i, j), i < j in the list of members that have an ephemeris (member order), whose members
+// both have elements and pass the apsis filter, searched with member i as primary.
+// Records are ordered by (i, j). Pairs whose interpolated trajectories provably stay
+// farther apart than the threshold (constellation_screening.h) are not searched; that
+// changes no record.
+Result<CloseApproachReport> get_ca_report_vs_many(Constellation& constellation, const Epoch& start, const Epoch& end,
+                                                  double distance_threshold);
+
+// Proximity of every member to `target` (the target as primary; no element test, no apsis
+// filter, no id test: a member holding the target itself yields an event against itself).
+// Events follow member order. An empty report when the target's ephemeris cannot be built.
+Result<ProximityReport> get_proximity_report_vs_one(Constellation& constellation, Satellite& target,
+                                                    const Epoch& start, const Epoch& end, double distance_threshold);
+
+// Proximity of every unordered pair (i, j), i < j, member i as primary; events by (i, j).
+Result<ProximityReport> get_proximity_report_vs_many(Constellation& constellation, const Epoch& start,
+                                                     const Epoch& end, double distance_threshold);
+
+// Horizon accesses of every member above min_el (deg) from `site`, lasting at least
+// min_duration; the site's and the members' ephemerides use the step 0.5 x min_duration.
+// Accesses are joined in member order, each member's in time order.
+Result<HorizonAccessReport> get_horizon_access_report(Constellation& constellation, const Observatory& site,
+                                                      const Epoch& start, const Epoch& end, double min_el,
+                                                      const TimeSpan& min_duration);
+
+// Manoeuvres: for every member with an ephemeris, the member of `future` under the same
+// key (none: skipped; future members without a current counterpart are never visited),
+// searched with the current ephemeris as primary (distance_threshold km, velocity_threshold
+// m/s). Events follow member order. Both constellations' caches are written.
+Result<ManeuverReport> get_maneuver_events(Constellation& constellation, Constellation& future, const Epoch& start,
+                                           const Epoch& end, double distance_threshold, double velocity_threshold);
+
+}  // namespace orv

@@ -1,0 +1,254 @@
+#include "src/bodies/constellation_screening.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+
+#include "src/lib/thread_pool.h"
+
+
+namespace orv {
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+// Widening of the distance: relative to the largest coordinate magnitude (float rounding of
+// storage, differences and subdivision) and absolute (km).
+constexpr double kRelativeMargin = 4e-6;
+constexpr double kAbsoluteMargin = 1e-3;
+// Subdivision depth of an undecided interval: pieces of 1/4096 of it.
+constexpr int kMaxDepth = 12;
+// Intervals tested at once (one 256-bit vector, or two of 128 bits).
+constexpr std::size_t kLanes = 8;
+// Undecided-interval flags of up to this many intervals live on the stack.
+constexpr std::size_t kStackIntervals = 2048;
+
+// Rows of one block: positions x, y, z (K + 1 values), second control points x, y, z and
+// third control points x, y, z (K values each); every row `stride` floats long.
+enum Row : std::size_t { kPx, kPy, kPz, kC1x, kC1y, kC1z, kC2x, kC2y, kC2z, kRows };
+
+// The distance from the origin to the interval [lo, hi] (0 inside it).
+inline double gap(double lo, double hi) { return lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0); }
+inline double min2(double a, double b) { return b < a ? b : a; }
+inline double max2(double a, double b) { return a < b ? b : a; }
+
+using Bezier = double[4][3];
+
+// A lower bound of the distance from the origin to the convex hull of q: the distance to
+// the chord [q0, q3] less the largest distance of q1 and q2 from that chord (distance to a
+// convex set is a convex function, so the hull lies within that reach of the chord).
+double capsule_distance(const Bezier& q) {
+  const double e[3] = {q[3][0] - q[0][0], q[3][1] - q[0][1], q[3][2] - q[0][2]};
+  const double ee = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+  // Distance from p to the chord, p given relative to q0.
+  auto to_chord = [&](double px, double py, double pz) {
+    double s = ee > 0.0 ? (px * e[0] + py * e[1] + pz * e[2]) / ee : 0.0;
+    s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
+    const double wx = px - s * e[0], wy = py - s * e[1], wz = pz - s * e[2];
+    return std::sqrt(wx * wx + wy * wy + wz * wz);
+  };
+  const double origin = to_chord(-q[0][0], -q[0][1], -q[0][2]);
+  const double bulge = max2(to_chord(q[1][0] - q[0][0], q[1][1] - q[0][1], q[1][2] - q[0][2]),
+                            to_chord(q[2][0] - q[0][0], q[2][1] - q[0][1], q[2][2] - q[0][2]));
+  return origin - bulge;
+}
+
+// True unless the Bezier curve q (control points of the separation vector, km) provably
+// stays farther than sqrt(reach2) from the origin: its axis-aligned box lies farther, or
+// every half of it does, recursively.
+bool curve_may_approach(const Bezier& q, double reach2, int depth) {
+  double box2 = 0.0;
+  for (int x = 0; x < 3; ++x) {
+    const double g = gap(min2(min2(q[0][x], q[1][x]), min2(q[2][x], q[3][x])),
+                         max2(max2(q[0][x], q[1][x]), max2(q[2][x], q[3][x])));
+    box2 += g * g;
+  }
+  if (box2 > reach2) return false;
+  auto norm2 = [](const double* p) { return p[0] * p[0] + p[1] * p[1] + p[2] * p[2]; };
+  // The curve passes through its end points.
+  if (norm2(q[0]) <= reach2 || norm2(q[3]) <= reach2) return true;
+  if (capsule_distance(q) > std::sqrt(reach2)) return false;
+  if (depth >= kMaxDepth) return true;
+  // de Casteljau at s = 1/2.
+  Bezier left, right;
+  for (int x = 0; x < 3; ++x) {
+    const double p01 = 0.5 * (q[0][x] + q[1][x]), p12 = 0.5 * (q[1][x] + q[2][x]), p23 = 0.5 * (q[2][x] + q[3][x]);
+    const double p012 = 0.5 * (p01 + p12), p123 = 0.5 * (p12 + p23);
+    const double mid = 0.5 * (p012 + p123);
+    left[0][x] = q[0][x], left[1][x] = p01, left[2][x] = p012, left[3][x] = mid;
+    right[0][x] = mid, right[1][x] = p123, right[2][x] = p23, right[3][x] = q[3][x];
+  }
+  return curve_may_approach(left, reach2, depth + 1) || curve_may_approach(right, reach2, depth + 1);
+}
+
+// The vector helpers below never cross a call boundary (they are inlined into each target
+// version), so the note on the calling convention of 256-bit vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
+typedef int LaneMask __attribute__((vector_size(kLanes * sizeof(int))));
+
+// Flags (non-zero) in undecided[k] the intervals k < `intervals` whose separation box lies
+// within sqrt(reach2) of the origin (a value that is not a number counts as not within);
+// true when there is one. kLanes intervals per step; the rows are padded so that every load
+// stays inside the block, and `undecided` holds the intervals rounded up to kLanes.
+__attribute__((target_clones("avx2", "default"))) bool flag_undecided(const float* a, const float* b,
+                                                                      std::size_t stride, std::size_t intervals,
+                                                                      float reach2, int* undecided) {
+  // Helpers written here are compiled for each target version.
+  auto load = [](const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  auto lane_min = [](Lanes x, Lanes y) { return y < x ? y : x; };
+  auto lane_max = [](Lanes x, Lanes y) { return x < y ? y : x; };
+  LaneMask any = {};
+  LaneMask index;
+  for (std::size_t l = 0; l < kLanes; ++l) index[l] = static_cast<int>(l);
+  const Lanes zero = {};
+  for (std::size_t k = 0; k < intervals; k += kLanes, index += static_cast<int>(kLanes)) {
+    Lanes box2 = zero;
+    for (std::size_t x = 0; x < 3; ++x) {
+      const std::size_t p = (kPx + x) * stride + k, c1 = (kC1x + x) * stride + k, c2 = (kC2x + x) * stride + k;
+      const Lanes q0 = load(a + p) - load(b + p);
+      const Lanes q3 = load(a + p + 1) - load(b + p + 1);
+      const Lanes q1 = load(a + c1) - load(b + c1);
+      const Lanes q2 = load(a + c2) - load(b + c2);
+      const Lanes lo = lane_min(lane_min(q0, q1), lane_min(q2, q3));
+      const Lanes hi = lane_max(lane_max(q0, q1), lane_max(q2, q3));
+      const Lanes g = lane_max(lane_max(lo, -hi), zero);
+      box2 += g * g;
+    }
+    const LaneMask flags = (box2 <= reach2) & (index < static_cast<int>(intervals));
+    std::memcpy(undecided + k, &flags, sizeof flags);
+    any |= flags;
+  }
+  int found = 0;
+  for (std::size_t l = 0; l < kLanes; ++l) found |= any[l];
+  return found != 0;
+}
+
+// Floats per coordinate row of a block of K intervals: K rounded up to kLanes, plus kLanes
+// (the loads of the positions one interval further stay inside the row).
+std::size_t stride_of(std::size_t intervals) { return (intervals + kLanes - 1) / kLanes * kLanes + kLanes; }
+
+}  // namespace
+
+ApproachFilter::ApproachFilter(std::span<const Ephemeris> ephemerides) {
+  const std::size_t n = ephemerides.size();
+  tracks_.resize(n);
+  // Block sizes (0: fewer than two states, not filtered) and places.
+  std::vector<std::size_t> intervals(n, 0), offsets(n, 0);
+  std::size_t total = 0;
+  for (std::size_t e = 0; e < n; ++e) {
+    const std::size_t states = ephemerides[e].get_number_of_states();
+    if (states < 2) continue;
+    intervals[e] = states - 1;
+    offsets[e] = total;
+    total += kRows * stride_of(intervals[e]);
+  }
+  // Left uninitialised here: each block is written whole, padding included, by the unit of
+  // work that owns it (so the pages are first touched by the threads that fill them).
+  data_.reset(new float[total]);
+
+  // Each ephemeris fills its own block under its read locks, on the pool.
+  std::vector<std::vector<double>> epochs(n);
+  std::vector<double> largest(n, 0.0);
+  std::vector<char> usable(n, 0);
+  pool::parallel_for(n, [&](std::size_t e) {
+    if (intervals[e] == 0) return;
+    EphemerisPairReader lock(ephemerides[e], ephemerides[e]);
+    const auto states = lock.first().states;
+    // The store may have grown since it was counted: keep the counted states only when it
+    // still holds exactly those.
+    if (states.size() != intervals[e] + 1) return;
+    const std::size_t k_end = intervals[e];
+    const std::size_t stride = stride_of(k_end);
+    float* out = data_.get() + offsets[e];
+    std::fill(out, out + kRows * stride_of(intervals[e]), 0.0f);
+    auto& t = epochs[e];
+    t.resize(states.size());
+    for (std::size_t k = 0; k < states.size(); ++k) t[k] = states[k].epoch.days_since_1950;
+    bool finite = true;
+    double big = 0.0;
+    auto put = [&](Row row, std::size_t k, double v) {
+      const float f = static_cast<float>(v);
+      if (!std::isfinite(v) || !std::isfinite(f)) finite = false;
+      big = std::fmax(big, std::fabs(v));
+      out[row * stride + k] = f;
+    };
+    for (std::size_t k = 0; k <= k_end; ++k) {
+      const auto& r = states[k].position;
+      put(kPx, k, r.x), put(kPy, k, r.y), put(kPz, k, r.z);
+    }
+    for (std::size_t k = 0; k < k_end; ++k) {
+      const double third = (t[k + 1] - t[k]) * kSecondsPerDay / 3.0;
+      const auto& r0 = states[k].position;
+      const auto& v0 = states[k].velocity;
+      const auto& r1 = states[k + 1].position;
+      const auto& v1 = states[k + 1].velocity;
+      put(kC1x, k, r0.x + third * v0.x), put(kC1y, k, r0.y + third * v0.y), put(kC1z, k, r0.z + third * v0.z);
+      put(kC2x, k, r1.x - third * v1.x), put(kC2y, k, r1.y - third * v1.y), put(kC2z, k, r1.z - third * v1.z);
+    }
+    usable[e] = finite ? 1 : 0;
+    largest[e] = big;
+  });
+
+  // Ephemerides stored on the same epochs form a group.
+  std::map<std::vector<double>, int> group_of_epochs;
+  double biggest = 0.0;
+  for (std::size_t e = 0; e < n; ++e) {
+    if (!usable[e]) continue;
+    biggest = std::fmax(biggest, largest[e]);
+    const auto [it, inserted] = group_of_epochs.emplace(std::move(epochs[e]), static_cast<int>(groups_.size()));
+    if (inserted) groups_.push_back(Group{intervals[e], stride_of(intervals[e])});
+    tracks_[e] = Track{it->second, offsets[e]};
+  }
+  margin_ = kRelativeMargin * biggest + kAbsoluteMargin;
+}
+
+bool ApproachFilter::interval_may_approach(const float* a, const float* b, const Group& g, std::size_t k,
+                                           double reach) const {
+  const std::size_t s = g.stride;
+  Bezier q;
+  for (std::size_t x = 0; x < 3; ++x) {
+    const std::size_t p = (kPx + x) * s + k, c1 = (kC1x + x) * s + k, c2 = (kC2x + x) * s + k;
+    // Differences of floats are exact in double.
+    q[0][x] = static_cast<double>(a[p]) - static_cast<double>(b[p]);
+    q[1][x] = static_cast<double>(a[c1]) - static_cast<double>(b[c1]);
+    q[2][x] = static_cast<double>(a[c2]) - static_cast<double>(b[c2]);
+    q[3][x] = static_cast<double>(a[p + 1]) - static_cast<double>(b[p + 1]);
+  }
+  return curve_may_approach(q, reach * reach, 0);
+}
+
+bool ApproachFilter::may_approach(std::size_t i, std::size_t j, double distance) const {
+  const Track& ta = tracks_[i];
+  const Track& tb = tracks_[j];
+  if (ta.group < 0 || ta.group != tb.group) return true;
+  const double reach = distance + margin_;
+  // A threshold that is not a number, or below every distance, lets nothing through the
+  // search either.
+  if (!(reach > 0.0)) return false;
+  if (!(reach < 1e18)) return true;
+  const Group& g = groups_[static_cast<std::size_t>(ta.group)];
+  const float* a = data_.get() + ta.offset;
+  const float* b = data_.get() + tb.offset;
+  const float rf = std::nextafter(static_cast<float>(reach), std::numeric_limits<float>::infinity());
+  // Intervals the boxes leave undecided.
+  int on_stack[kStackIntervals];
+  std::vector<int> on_heap;
+  int* undecided = on_stack;
+  if (g.stride > kStackIntervals) {
+    on_heap.resize(g.stride);
+    undecided = on_heap.data();
+  }
+  if (!flag_undecided(a, b, g.stride, g.intervals, rf * rf, undecided)) return false;
+  for (std::size_t k = 0; k < g.intervals; ++k)
+    if (undecided[k] && interval_may_approach(a, b, g, k, reach)) return true;
+  return false;
+}
+
+}  // namespace orv
