@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -49,7 +50,10 @@ TEST(KeyedTable, ReadersSeeWholeObjectsWhileWritersReplaceThem) {
         }
       });
     }
-    for (int64_t v = 2; v < 20000; ++v) {
+    // Keep writing until the readers have overlapped with the writer for a while (bounded,
+    // so a loaded machine cannot hang the test).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int64_t v = 2; v < 20000 || (seen.load() < 1000 && std::chrono::steady_clock::now() < deadline); ++v) {
       if (v % 3 == 0) t.remove(7);
       else t.put(7, std::make_unique<Payload>(v));
     }
