@@ -12,7 +12,7 @@ import sys
 import time
 
 import orvantis
-from orvantis._orvantis.bodies import Observatory, Satellite, Sensor
+from orvantis._orvantis.bodies import Constellation, Observatory, Satellite, Sensor
 from orvantis._orvantis.catalogs import TLECatalog
 from orvantis._orvantis.elements import TLE
 from orvantis._orvantis.enums import TimeSystem
@@ -64,8 +64,6 @@ def name_of(catalog, satellite_id):
 
 def screen(catalog, start, end, threshold, top):
     """Close approaches of every pair of the catalog over the span."""
-    from orvantis._orvantis.bodies import Constellation
-
     with Step(f"screening {catalog.count} objects for approaches under {threshold:g} km"):
         constellation = Constellation.from_tle_catalog(catalog)
         report = constellation.get_ca_report_vs_many(start, end, threshold)
@@ -137,10 +135,7 @@ def main(argv=None):
         ("best TLE", lambda: fit(catalog)),
     ):
         print(f"\n== {title} ==")
-        try:
-            run()
-        except (ImportError, AttributeError) as e:
-            print(f"  not available in this build: {e}")
+        run()
     return 0
 
 
