@@ -57,8 +57,11 @@ TEST(ElsetArray, PositionsByType) {
     EXPECT_DOUBLE_EQ(xa[32], c.p32);
     EXPECT_DOUBLE_EQ(xa[38], c.p38);
     const std::set<int> written{0, 1, 2, 3, 4, 5, 20, 21, 22, 23, 24, 25, 32, 38};
-    for (int k = 0; k < 64; ++k)
-      if (!written.count(k)) EXPECT_EQ(xa[k], 0.0) << k;
+    for (int k = 0; k < 64; ++k) {
+      if (!written.count(k)) {
+        EXPECT_EQ(xa[k], 0.0) << k;
+      }
+    }
     const double n_brouwer = kepler_mean_motion(7000.0);
     if (c.type == KeplerianType::MeanKozaiGP) {
       // The Kozai mean motion whose un-Kozai'd value is the Brouwer one of the axis.
