@@ -3,6 +3,8 @@
 // are loaded in the test processes, so UT1 = UTC).
 #pragma once
 
+#include "tests/cpp/support/tle_text.h"
+
 #include <erfa.h>
 
 #include <array>
@@ -35,18 +37,9 @@ inline const char* kGeo2 = "2 90001   0.0268  62.4710 0002569 281.9466 310.3940 
 inline const char* kMate1 = "1 90002U 98067B   08264.51782528 -.00002182  00000-0 -11606-4 0  2927";
 inline const char* kMate2 = "2 90002  51.6416 247.5127 0006703 130.5360 325.0288 15.72125391563537";
 
-inline std::string with_check_digit(std::string line) {
-  line.resize(68, ' ');
-  int sum = 0;
-  for (char ch : line) sum += (ch >= '0' && ch <= '9') ? ch - '0' : (ch == '-' ? 1 : 0);
-  return line + std::to_string(sum % 10);
-}
+using test_support::with_check_digit;
 
-inline orv::TLE tle(const char* l1, const char* l2) {
-  auto t = orv::TLE::from_lines(with_check_digit(l1), with_check_digit(l2));
-  if (!t) throw std::runtime_error(t.error());
-  return *t;
-}
+inline orv::TLE tle(const char* l1, const char* l2) { return test_support::tle_from(l1, l2); }
 
 inline orv::Satellite iss() { return orv::Satellite(tle(kIss1, kIss2)); }
 inline orv::Satellite geo() { return orv::Satellite(tle(kGeo1, kGeo2)); }

@@ -3,6 +3,8 @@
 // ISS high enough, and observations aimed at a satellite from the site.
 #pragma once
 
+#include "tests/cpp/support/tle_text.h"
+
 #include <erfa.h>
 
 #include <cmath>
@@ -30,18 +32,9 @@ inline const char* kGeo2 = "2 90001   0.0268  62.4710 0002569 281.9466 310.3940 
 
 inline orv::Epoch utc(double days) { return orv::Epoch(days, orv::TimeSystem::UTC); }
 
-inline std::string with_check_digit(std::string line) {
-  line.resize(68, ' ');
-  int sum = 0;
-  for (char ch : line) sum += (ch >= '0' && ch <= '9') ? ch - '0' : (ch == '-' ? 1 : 0);
-  return line + std::to_string(sum % 10);
-}
+using test_support::with_check_digit;
 
-inline orv::TLE tle(const std::string& l1, const std::string& l2) {
-  auto t = orv::TLE::from_lines(with_check_digit(l1), with_check_digit(l2));
-  if (!t) throw std::runtime_error(t.error());
-  return *t;
-}
+inline orv::TLE tle(const std::string& l1, const std::string& l2) { return test_support::tle_from(l1, l2); }
 
 // The ISS element set under catalogue number `number`, its mean anomaly advanced by about
 // `km_ahead` km of track (the field has four decimals: about 1.2 km resolution), with the

@@ -2,6 +2,8 @@
 // built from them, synthetic observations and separations of two orbits.
 #pragma once
 
+#include "tests/cpp/support/tle_text.h"
+
 #include <erfa.h>
 
 #include <array>
@@ -33,18 +35,9 @@ inline const char* kGps2 = "2 28129  54.7298 324.8098 0048506 266.2640  93.1663 
 inline const char* kMolniya1 = "1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813";
 inline const char* kMolniya2 = "2 08195  64.1586 279.0717 6877146 264.7651  20.2257  2.00491383225656";
 
-inline std::string with_check_digit(std::string line) {
-  line.resize(68, ' ');
-  int sum = 0;
-  for (char ch : line) sum += (ch >= '0' && ch <= '9') ? ch - '0' : (ch == '-' ? 1 : 0);
-  return line + std::to_string(sum % 10);
-}
+using test_support::with_check_digit;
 
-inline orv::TLE tle(const char* l1, const char* l2) {
-  auto t = orv::TLE::from_lines(with_check_digit(l1), with_check_digit(l2));
-  if (!t) throw std::runtime_error(t.error());
-  return *t;
-}
+inline orv::TLE tle(const char* l1, const char* l2) { return test_support::tle_from(l1, l2); }
 
 // The same elements as another element type, with the given force properties (a Kozai
 // set's stored axis is its Brouwer one, so the orbit is the same one up to the model).

@@ -2,6 +2,8 @@
 // against a brute-force search over direct SGP4 propagation every second.
 #include <gtest/gtest.h>
 
+#include "tests/cpp/support/tle_text.h"
+
 #include <cmath>
 #include <string>
 
@@ -22,12 +24,7 @@ using orv::TLE;
 
 constexpr double kStart = 26450.0;  // 2022-06-01 00:00 UTC; the element sets' epoch is noon
 
-std::string with_check_digit(std::string line) {
-  line.resize(68, ' ');
-  int sum = 0;
-  for (char ch : line) sum += (ch >= '0' && ch <= '9') ? ch - '0' : (ch == '-' ? 1 : 0);
-  return line + std::to_string(sum % 10);
-}
+using test_support::with_check_digit;
 
 TLE tle(const std::string& l1, const std::string& l2) {
   auto t = TLE::from_lines(with_check_digit(l1), with_check_digit(l2));
