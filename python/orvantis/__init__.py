@@ -1,8 +1,11 @@
 """Orvantis: astrodynamics for space-surveillance work.
 
-The native module ``orvantis._orvantis`` holds everything; its submodules are
-re-exported here.
+The native module ``orvantis._orvantis`` holds everything; its submodules are re-exported
+here, so both ``from orvantis.time import Epoch`` and
+``from orvantis._orvantis.time import Epoch`` work.
 """
+
+import sys as _sys
 
 from orvantis import _orvantis
 from orvantis._orvantis import (  # noqa: F401
@@ -17,5 +20,8 @@ from orvantis._orvantis import (  # noqa: F401
     set_thread_count,
     time,
 )
+
+for _name in ("enums", "time", "elements", "bodies", "catalogs", "events", "propagation", "estimation"):
+    _sys.modules[f"{__name__}.{_name}"] = getattr(_orvantis, _name)
 
 __all__ = list(_orvantis.__all__)

@@ -129,3 +129,10 @@ def test_unreadable_time_constants_are_reported_and_skipped(run_py, tmp_path):
     proc = run_py("import orvantis; print('ok')", env={"SAAL_ASSET_DIRECTORY": str(tmp_path)})
     assert proc.stdout.strip() == "ok"
     assert "time constants" in proc.stderr and "line 1" in proc.stderr
+
+
+@pytest.mark.parametrize("name", SUBMODULES)
+def test_package_level_submodule_imports(name):
+    import importlib
+
+    assert importlib.import_module(f"orvantis.{name}") is getattr(m, name)
