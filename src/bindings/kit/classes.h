@@ -85,10 +85,10 @@ class Class {
   // f(Args&) -> W
   template <class F>
   Class& constructor(std::vector<const char*> names, std::size_t required, F f) {
-    auto spec = std::make_shared<std::vector<const char*>>(std::move(names));
+    auto param_names = std::make_shared<std::vector<const char*>>(std::move(names));
     std::string qual = name_ + ".__new__";
-    cls_.def(py::init([spec, required, qual, f](py::args a, py::kwargs k) {
-      Args args(qual, *spec, required, a, k);
+    cls_.def(py::init([param_names, required, qual, f](py::args a, py::kwargs k) {
+      Args args(qual, *param_names, required, a, k);
       return f(args);
     }));
     return *this;
@@ -98,12 +98,12 @@ class Class {
   template <class F>
   Class& static_method(const char* name, const char* signature, std::vector<const char*> names,
                        std::size_t required, F f) {
-    auto spec = std::make_shared<std::vector<const char*>>(std::move(names));
+    auto param_names = std::make_shared<std::vector<const char*>>(std::move(names));
     std::string qual = name_ + "." + name;
     cls_.def_static(
         name,
-        [spec, required, qual, f](py::args a, py::kwargs k) mutable -> py::object {
-          Args args(qual, *spec, required, a, k);
+        [param_names, required, qual, f](py::args a, py::kwargs k) mutable -> py::object {
+          Args args(qual, *param_names, required, a, k);
           return call_to_py(f, args);
         },
         py::doc(text_signature_doc(signature)));
@@ -193,13 +193,13 @@ class Class {
   template <bool Mut, class F>
   Class& bind_method(const char* name, const char* signature, std::vector<const char*> names,
                      std::size_t required, F f) {
-    auto spec = std::make_shared<std::vector<const char*>>(std::move(names));
+    auto param_names = std::make_shared<std::vector<const char*>>(std::move(names));
     std::string qual = name_ + "." + name;
     cls_.def(
         name,
-        [spec, required, qual, f](py::handle self, py::args a, py::kwargs k) mutable -> py::object {
+        [param_names, required, qual, f](py::handle self, py::args a, py::kwargs k) mutable -> py::object {
           W& w = self_of<W>(self, qual);
-          Args args(qual, *spec, required, a, k);
+          Args args(qual, *param_names, required, a, k);
           if constexpr (Mut) {
             RefMut<W> r(w);
             return call_to_py(f, *r, args);

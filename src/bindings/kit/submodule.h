@@ -24,12 +24,12 @@ template <class F>
 void add_function(py::module_& m, const char* name, const char* signature,
                   std::vector<const char*> names, std::size_t required, F f) {
   append_to_all(m, name);
-  auto spec = std::make_shared<std::vector<const char*>>(std::move(names));
+  auto param_names = std::make_shared<std::vector<const char*>>(std::move(names));
   std::string qual = name;
   m.def(
       name,
-      [spec, required, qual, f](py::args a, py::kwargs k) mutable -> py::object {
-        Args args(qual, *spec, required, a, k);
+      [param_names, required, qual, f](py::args a, py::kwargs k) mutable -> py::object {
+        Args args(qual, *param_names, required, a, k);
         return call_to_py(f, args);
       },
       py::doc(text_signature_doc(signature)));
