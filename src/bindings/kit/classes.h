@@ -54,6 +54,24 @@ py::object call_to_py(F& f, A&&... a) {
   }
 }
 
+// Makes the common base of the system's classes safe to call: pybind11's own allocator
+// aborts the process when asked for an instance of the base itself (as pickling protocols
+// 0 and 1 do). Runs once, before the first class is made, so every class inherits it.
+bool prepare_base_type();
+
+// Registers the refusal of instances made by `__new__` without the constructor: such an
+// instance holds no value, and pybind11 would hand out raw, unconstructed memory for it
+// when it is used. Every road from a Python object to its value (method receivers,
+// attribute access, wrapper arguments, slots) asks the class for that memory, and the
+// hook below raises TypeError instead.
+void refuse_bare_instances(py::handle cls, void* (*hook)(std::size_t));
+
+template <class W>
+void* refuse_bare_instance(std::size_t) {
+  throw type_error("'" + class_name<W>() +
+                   "' object was made by __new__ without its constructor and holds no value");
+}
+
 template <class W>
 W& self_of(py::handle self, const std::string& qualname) {
   if (!py::isinstance<W>(self))
@@ -67,9 +85,10 @@ class Class {
   // `text_signature` is the constructor's, e.g. "CartesianVector(x, y, z)"; classes without
   // a constructor pass nullptr and call no_constructor().
   Class(py::handle scope, const char* name, const char* text_signature = nullptr)
-      : cls_(scope, name,
-             text_signature ? text_signature_doc(text_signature) : ""),
+      : base_ready_(prepare_base_type()),
+        cls_(scope, name, text_signature ? text_signature_doc(text_signature) : ""),
         name_(name) {
+    refuse_bare_instances(cls_, &refuse_bare_instance<W>);
     append_to_all(scope, name);
   }
 
@@ -212,6 +231,7 @@ class Class {
     return *this;
   }
 
+  bool base_ready_;  // before cls_: the base is prepared before the class is made
   py::class_<W> cls_;
   std::string name_;
 };
