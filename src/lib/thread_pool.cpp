@@ -25,13 +25,21 @@ struct Pool {
 std::mutex g_mutex;
 std::atomic<Pool*> g_pool{nullptr};
 
+std::size_t capped(std::size_t n) { return n < kMaxThreadCount ? n : kMaxThreadCount; }
+
+// A plain positive decimal integer (digits only, not all zeros), capped; anything else,
+// an empty value included, counts as unset. Digits are read without overflow: a value
+// past the cap stays past it.
 std::optional<std::size_t> env_count(const char* name) {
   const char* v = std::getenv(name);
   if (v == nullptr || *v == '\0') return std::nullopt;
-  char* end = nullptr;
-  unsigned long long n = std::strtoull(v, &end, 10);
-  if (*end != '\0' || n == 0 || v[0] == '-') return std::nullopt;
-  return static_cast<std::size_t>(n);
+  std::size_t n = 0;
+  for (const char* p = v; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    n = capped(n * 10 + static_cast<std::size_t>(*p - '0'));
+  }
+  if (n == 0) return std::nullopt;
+  return n;
 }
 
 Pool* create_locked(std::size_t count) {
@@ -62,14 +70,14 @@ std::size_t default_thread_count() {
   if (auto n = env_count("RAYON_NUM_THREADS")) return *n;
   if (auto n = env_count("RAYON_RS_NUM_CPUS")) return *n;
   int n = tbb::info::default_concurrency();
-  return n > 0 ? static_cast<std::size_t>(n) : 1;
+  return n > 0 ? capped(static_cast<std::size_t>(n)) : 1;
 }
 
 std::optional<std::string> build_global(std::size_t count) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_pool.load(std::memory_order_acquire) != nullptr)
     return std::string("ThreadPoolBuildError { kind: GlobalPoolAlreadyInitialized }");
-  Pool* p = create_locked(count == 0 ? default_thread_count() : count);
+  Pool* p = create_locked(count == 0 ? default_thread_count() : capped(count));
   // Wait until the workers of the new pool have started: occupy every slot once.
   std::size_t n = p->size;
   if (n > 1) {

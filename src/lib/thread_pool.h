@@ -1,7 +1,10 @@
 // The process-wide data-parallel pool (oneTBB). Created once, either by
 // set_thread_count(n) or with the default size by its first use; its size never changes
-// afterwards. Default size: RAYON_NUM_THREADS, else RAYON_RS_NUM_CPUS (positive integers),
-// else the CPUs available to the process.
+// afterwards. Default size: RAYON_NUM_THREADS, else RAYON_RS_NUM_CPUS, else the CPUs
+// available to the process. An environment value counts only when it is a plain positive
+// decimal integer (digits alone: no sign, blank or other character); any other value is
+// ignored as if the variable were unset. Every size, requested or default, is capped at
+// max_thread_count().
 #pragma once
 
 #include <oneapi/tbb/blocked_range.h>
@@ -14,11 +17,16 @@
 
 namespace orv::pool {
 
-// The default size from the environment and the CPU affinity.
+// The largest pool: more threads than this are never started.
+inline constexpr std::size_t kMaxThreadCount = 1024;
+constexpr std::size_t max_thread_count() { return kMaxThreadCount; }
+
+// The default size from the environment and the CPU affinity (1 to max_thread_count()).
 std::size_t default_thread_count();
 
-// Builds the pool with `count` threads (0: the default size). Fails, changing nothing,
-// when the pool exists already: the error's debug text is returned.
+// Builds the pool with `count` threads (0: the default size; a count above
+// max_thread_count() is reduced to it). Fails, changing nothing, when the pool exists
+// already: the error's debug text is returned.
 std::optional<std::string> build_global(std::size_t count);
 
 // The pool's size; from inside a pool task, the size of the pool running it. Creates the
