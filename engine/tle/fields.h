@@ -57,6 +57,19 @@ bool read_satellite_number(std::string_view f, std::int64_t* out);
 // a Gregorian year.
 std::int64_t ds50_of_year_start(std::int64_t year);
 
+// Value ranges of the element fields: what the reader accepts and what the writer writes,
+// so that every line written reads back and every line read can be written again.
+// Inclination 0 to 180 deg; node, argument of perigee and mean anomaly 0 to 360 deg (the
+// writer wraps any finite angle into [0, 360)); mean motion above 0 and below 100 rev/day
+// (the 11-column field "NN.NNNNNNNN"; SGP4 reports any orbit whose semi-major axis is
+// below the Earth's radius, about 17 rev/day, as decayed when it propagates it); epochs
+// from 1957 January 1 0h to the end of 2056.
+inline constexpr double kMaxInclination = 180.0;
+inline constexpr double kMaxAngle = 360.0;
+inline constexpr double kMeanMotionLimit = 100.0;  // exclusive
+inline constexpr int kFirstEpochYear = 1957;
+inline constexpr int kLastEpochYear = 2056;
+
 // Full year of the two-digit epoch year: 57-99 are 1957-1999, 00-56 are 2000-2056.
 inline int year_of_two_digits(int yy) { return yy >= 57 ? 1900 + yy : 2000 + yy; }
 

@@ -66,17 +66,26 @@ std::int64_t mantissa_for(double a, int e) {
 
 }  // namespace
 
-bool put_fixed(char* dst, int width, int decimals, double v, bool wrap360) {
-  if (!std::isfinite(v) || std::fabs(v) >= 1.0e12) return stars(dst, width);
-  std::int64_t units = std::llround(v * dpow10(decimals));
-  if (wrap360) {
-    const std::int64_t full = 360 * ipow10(decimals);
-    units = ((units % full) + full) % full;
-  }
+bool put_fixed(char* dst, int width, int decimals, double v, double lo, double hi) {
+  const double scale = dpow10(decimals);
+  const double scaled = v * scale;
+  // Also refuses NaN and infinities; the bound keeps llround within int64.
+  if (!(std::fabs(scaled) < 9.0e18)) return stars(dst, width);
+  const std::int64_t units = std::llround(scaled);
+  if (units < std::llround(lo * scale) || units > std::llround(hi * scale)) return stars(dst, width);
   const bool neg = units < 0;
   std::string s(neg ? "-" : "");
   s += fixed_text(neg ? -units : units, decimals);
   return put_text(dst, width, s);
+}
+
+bool put_angle(char* dst, double v) {
+  if (!std::isfinite(v)) return stars(dst, 8);
+  // fmod is exact, so the reduction adds no rounding before the one to 1e-4 deg.
+  const std::int64_t full = 360 * ipow10(4);
+  std::int64_t units = std::llround(std::fmod(v, 360.0) * dpow10(4));
+  units = ((units % full) + full) % full;
+  return put_text(dst, 8, fixed_text(units, 4));
 }
 
 bool put_count(char* dst, int width, double v) {
@@ -88,7 +97,8 @@ bool put_count(char* dst, int width, double v) {
 bool put_first_derivative(char* dst, double v) {
   if (!std::isfinite(v)) return stars(dst, 10);
   const double a = std::fabs(v);
-  if (a >= 1.0e9) return stars(dst, 10);
+  // Ten digits at most fit; below 1e10 every count of units stays under 1e18.
+  if (a >= 1.0e10) return stars(dst, 10);
   for (int decimals = 8; decimals >= 0; --decimals) {
     const std::int64_t units = std::llround(a * dpow10(decimals));
     std::string digits = fixed_text(units, decimals);

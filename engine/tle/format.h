@@ -2,22 +2,27 @@
 //
 // Each writer fills exactly its field's columns (no NUL) in the published layout and
 // rounds the value once to the printed precision, carrying into the next digit. A value
-// that cannot be written in the field (not finite, out of range) fills the field with
-// '*' and the writer returns false.
+// that cannot be written in the field (not finite, out of the range the reader accepts)
+// fills the field with '*' and the writer returns false. No writer throws: every value is
+// range-checked before it is rounded to an integer.
 #pragma once
 
 namespace saalengine::tle {
 
-// v with `decimals` digits after the point, right-justified in `width` columns ("%W.Df").
-// wrap360: the rounded value is reduced into [0, 360) (359.99999 -> "  0.0000").
-bool put_fixed(char* dst, int width, int decimals, double v, bool wrap360);
+// v with `decimals` digits after the point, right-justified in `width` columns ("%W.Df"),
+// when the rounded value lies in [lo, hi] and fits the width.
+bool put_fixed(char* dst, int width, int decimals, double v, double lo, double hi);
+
+// An angle in degrees, "%8.4f" reduced into [0, 360) (359.99999 -> "  0.0000", -90 ->
+// "270.0000"); any finite value can be written.
+bool put_angle(char* dst, double v);
 
 // A non-negative count written modulo 10^width, right-justified (revolution and element set
 // numbers wrap as they do on the published sets).
 bool put_count(char* dst, int width, double v);
 
 // The 10-column first-derivative field: " .00002182", "-.00000123"; values of magnitude 1
-// or more keep as many decimals as fit ("-1.2345678").
+// or more keep as many decimals as fit ("-1.2345678", "9999999999").
 bool put_first_derivative(char* dst, double v);
 
 // The 8-column field with implied decimal point and exponent: sign of the mantissa (blank

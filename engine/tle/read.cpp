@@ -7,6 +7,9 @@
 // inclination, node, eccentricity, argument of perigee, mean anomaly (deg), mean motion
 // (rev/day) and revolution number. Columns 1-68 carry data, column 69 the check digit
 // (verified when present); anything after column 69 and a trailing CR/LF are ignored.
+// Every field is range-checked (tle/fields.h): inclination 0 to 180 deg, node, argument of
+// perigee and mean anomaly 0 to 360 deg, mean motion above 0 and below 100 rev/day, epochs
+// from 1957 on, so that whatever is read can be written back by TleGPArrayToLines.
 //
 // Output array positions: 0 number, 1 epoch (ds50 UTC), 2 first-derivative field, 3
 // second-derivative field, 4 B* field, 5 type, 20-25 incl, node, ecc, argp, M, n, 26 rev
@@ -21,6 +24,7 @@
 #include "saalengine/dllmain.h"
 #include "saalengine/tle.h"
 #include "tle/fields.h"
+#include "tle/guard.h"
 
 namespace {
 using namespace saalengine::tle;
@@ -69,6 +73,9 @@ class LineReader {
       return fail(buf);
     }
     const double epoch = static_cast<double>(jan1 - 1) + day;
+    if (epoch < static_cast<double>(ds50_of_year_start(kFirstEpochYear))) {
+      return range_error(1, 19, 32, "epoch", l1_, "from 1957 day 1.0 on");
+    }
     double d1 = 0.0, d2 = 0.0, bfield = 0.0;
     if (!read_decimal(l1_.cols(34, 43), true, &d1)) return field_error(1, 34, 43, "first derivative", l1_);
     if (!read_exponent_field(l1_.cols(45, 52), &d2)) return field_error(1, 45, 52, "second derivative", l1_);
@@ -93,6 +100,16 @@ class LineReader {
     if (!read_decimal(l2_.cols(44, 51), false, &ma)) return field_error(2, 44, 51, "mean anomaly", l2_);
     if (!read_decimal(l2_.cols(53, 63), false, &n)) return field_error(2, 53, 63, "mean motion", l2_);
     if (!read_unsigned(l2_.cols(64, 68), true, &revs)) return field_error(2, 64, 68, "revolution number", l2_);
+    if (!(incl >= 0.0 && incl <= kMaxInclination)) return range_error(2, 9, 16, "inclination", l2_, "0 to 180 deg");
+    if (!(node >= 0.0 && node <= kMaxAngle)) {
+      return range_error(2, 18, 25, "right ascension of the node", l2_, "0 to 360 deg");
+    }
+    if (!(argp >= 0.0 && argp <= kMaxAngle)) return range_error(2, 35, 42, "argument of perigee", l2_, "0 to 360 deg");
+    if (!(ma >= 0.0 && ma <= kMaxAngle)) return range_error(2, 44, 51, "mean anomaly", l2_, "0 to 360 deg");
+    // Above 0 as written: at least half a unit of the eighth decimal.
+    if (!(n * 1.0e8 >= 0.5 && n < kMeanMotionLimit)) {
+      return range_error(2, 53, 63, "mean motion", l2_, "above 0 and below 100 rev/day");
+    }
 
     double out[kArraySize] = {0.0};
     out[0] = static_cast<double>(num1);
@@ -137,6 +154,15 @@ class LineReader {
     const std::string_view f = v.cols(first, last);
     std::snprintf(buf, sizeof buf, "TleLinesToArray: line %d column %d-%d (%s): cannot read '%.*s'",
                   line, first, last, name, static_cast<int>(f.size()), f.data());
+    return fail(buf);
+  }
+
+  bool range_error(int line, int first, int last, const char* name, const LineView& v,
+                   const char* range) {
+    char buf[SAAL_TEXT_LEN + 1];
+    const std::string_view f = v.cols(first, last);
+    std::snprintf(buf, sizeof buf, "TleLinesToArray: line %d column %d-%d (%s): '%.*s' is outside %s",
+                  line, first, last, name, static_cast<int>(f.size()), f.data(), range);
     return fail(buf);
   }
 
@@ -201,12 +227,15 @@ extern "C" int TleLinesToArray(const char* line1, const char* line2, double xaTl
     DllSetLastErrMsg("TleLinesToArray: NULL output array or text");
     return 1;
   }
-  LineReader reader(line1, line2);
-  if (!reader.read(xaTle, xsTle)) {
-    std::memset(xaTle, 0, kArraySize * sizeof(double));
-    std::memset(xsTle, 0, SAAL_TEXT_LEN + 1);
+  const int rc = guarded("TleLinesToArray", [&] {
+    LineReader reader(line1, line2);
+    if (reader.read(xaTle, xsTle)) return 0;
     DllSetLastErrMsg(reader.error().c_str());
     return 1;
+  });
+  if (rc != 0) {
+    std::memset(xaTle, 0, kArraySize * sizeof(double));
+    std::memset(xsTle, 0, SAAL_TEXT_LEN + 1);
   }
-  return 0;
+  return rc;
 }

@@ -4,6 +4,7 @@
 // DllNewKey, so a key is never reused within the process. A std::shared_mutex guards the
 // map: look-ups take it shared (readers never wait for each other), additions and
 // removals exclusively. Callers always receive copies, never references into the store.
+// No exception leaves these functions (a failed allocation or lock is a failed call).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "saalengine/dllmain.h"
 #include "saalengine/tle.h"
+#include "tle/guard.h"
 
 namespace {
 
@@ -72,37 +74,48 @@ int64_t TleAddSatFrArray(const double xaTle[64], const char* xsTle) {
   std::memcpy(set.xa, xaTle, sizeof set.xa);
   std::memset(set.xs, 0, sizeof set.xs);
   if (xsTle != nullptr) std::memcpy(set.xs, xsTle, strnlen(xsTle, SAAL_TEXT_LEN));
-  const int64_t key = DllNewKey();
-  Store& s = store();
-  std::unique_lock lock(s.mutex);
-  s.sets.emplace(key, set);
-  return key;
+  int64_t key = 0;
+  const int rc = saalengine::tle::guarded("TleAddSatFrArray", [&] {
+    const int64_t k = DllNewKey();
+    Store& s = store();
+    std::unique_lock lock(s.mutex);
+    s.sets.emplace(k, set);
+    key = k;
+    return 0;
+  });
+  return rc == 0 ? key : 0;
 }
 
 int TleGetSatArrays(int64_t satKey, double xaTle[64], char* xsTle) {
-  Store& s = store();
-  {
+  bool found = false;
+  const int rc = saalengine::tle::guarded("TleGetSatArrays", [&] {
+    Store& s = store();
     std::shared_lock lock(s.mutex);
     auto it = s.sets.find(satKey);
     if (it != s.sets.end()) {
       if (xaTle) std::memcpy(xaTle, it->second.xa, sizeof it->second.xa);
       if (xsTle) std::memcpy(xsTle, it->second.xs, sizeof it->second.xs);
-      return 0;
+      found = true;
     }
-  }
+    return 0;
+  });
+  if (found) return 0;
   if (xaTle) std::memset(xaTle, 0, kArraySize * sizeof(double));
   if (xsTle) std::memset(xsTle, 0, SAAL_TEXT_LEN + 1);
+  if (rc != 0) return rc;
   set_error("TleGetSatArrays: no element set is loaded under key %lld", satKey);
   return 1;
 }
 
 int TleRemoveSat(int64_t satKey) {
-  Store& s = store();
   std::size_t removed = 0;
-  {
+  const int rc = saalengine::tle::guarded("TleRemoveSat", [&] {
+    Store& s = store();
     std::unique_lock lock(s.mutex);
     removed = s.sets.erase(satKey);
-  }
+    return 0;
+  });
+  if (rc != 0) return rc;
   if (removed == 0) {
     set_error("TleRemoveSat: no element set is loaded under key %lld", satKey);
     return 1;

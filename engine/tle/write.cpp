@@ -12,15 +12,19 @@
 // Text: position 0 the classification letter ('U' when the text is empty or NULL), then
 // the international designator, trimmed of blanks and cut to the 8 columns 10-17.
 //
-// A field whose value cannot be written is filled with '*' (so that reading the line back
-// fails) and the last error names the first such field.
+// A field whose value cannot be written (the ranges of tle/fields.h, which are the
+// reader's) is filled with '*' (so that reading the line back fails) and the last error
+// names the first such field, its value, columns and range; the last error is not touched
+// otherwise. Every line written without '*' reads back with TleLinesToArray.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "saalengine/dllmain.h"
 #include "saalengine/tle.h"
+#include "tle/fields.h"
 #include "tle/format.h"
+#include "tle/guard.h"
 
 namespace {
 using namespace saalengine::tle;
@@ -30,12 +34,11 @@ constexpr int kColumns = 68;
 // Records the first field that did not fit.
 struct FieldLog {
   char first[SAAL_TEXT_LEN + 1] = {0};
-  void check(bool ok, int line, int c0, int c1, const char* name, double v) {
+  void check(bool ok, int line, int c0, int c1, const char* name, double v, const char* range) {
     if (ok || first[0] != '\0') return;
     std::snprintf(first, sizeof first,
-                  "TleGPArrayToLines: %s %.17g cannot be written in line %d columns %d-%d; "
-                  "the field is filled with '*'",
-                  name, v, line, c0, c1);
+                  "TleGPArrayToLines: %s %.17g does not fit line %d columns %d-%d (%s)", name, v,
+                  line, c0, c1, range);
   }
 };
 
@@ -58,17 +61,7 @@ void put_text_fields(const char* xs, char* l1) {
   std::memcpy(at(l1, 10), des, des_len);
 }
 
-}  // namespace
-
-extern "C" void TleGPArrayToLines(const double xaTle[64], const char* xsTle, char* line1,
-                                  char* line2) {
-  if (line1 == nullptr || line2 == nullptr || xaTle == nullptr) {
-    if (line1) line1[0] = '\0';
-    if (line2) line2[0] = '\0';
-    DllSetLastErrMsg("TleGPArrayToLines: NULL element array or line buffer");
-    return;
-  }
-  const double* xa = xaTle;
+void write_lines(const double* xa, const char* xsTle, char* line1, char* line2) {
   char l1[kColumns + 1], l2[kColumns + 1];
   std::memset(l1, ' ', kColumns);
   std::memset(l2, ' ', kColumns);
@@ -80,34 +73,59 @@ extern "C" void TleGPArrayToLines(const double xaTle[64], const char* xsTle, cha
   const double d1 = xp ? xa[38] : xa[2];
   const double d2 = xp ? 0.0 : xa[3];
   const double bf = xp ? xa[32] : xa[4];
+  const char* kNumber = "0 to 339999";
+  const char* kExponent = "magnitude below 0.999995e9";
+  const char* kCount = "a count from 0, written modulo the field";
 
   *at(l1, 1) = '1';
-  log.check(put_satellite_number(at(l1, 3), xa[0]), 1, 3, 7, "satellite number", xa[0]);
+  log.check(put_satellite_number(at(l1, 3), xa[0]), 1, 3, 7, "satellite number", xa[0], kNumber);
   put_text_fields(xsTle, l1);
-  log.check(put_epoch(at(l1, 19), xa[1]), 1, 19, 32, "epoch (ds50 UTC)", xa[1]);
+  log.check(put_epoch(at(l1, 19), xa[1]), 1, 19, 32, "epoch (ds50 UTC)", xa[1],
+            "years 1957 to 2056");
   log.check(put_first_derivative(at(l1, 34), d1), 1, 34, 43,
-            xp ? "AGOM" : "first derivative field", d1);
-  log.check(put_exponent_field(at(l1, 45), d2), 1, 45, 52, "second derivative field", d2);
-  log.check(put_exponent_field(at(l1, 54), bf), 1, 54, 61, xp ? "B-term" : "B*", bf);
+            xp ? "AGOM" : "first derivative field", d1, "magnitude below 1e10");
+  log.check(put_exponent_field(at(l1, 45), d2), 1, 45, 52, "second derivative field", d2, kExponent);
+  log.check(put_exponent_field(at(l1, 54), bf), 1, 54, 61, xp ? "B-term" : "B*", bf, kExponent);
   if (type == 0.0 || type == 2.0 || type == 4.0 || type == 6.0) {
     *at(l1, 63) = static_cast<char>('0' + static_cast<int>(type));
   } else {
     *at(l1, 63) = '*';
-    log.check(false, 1, 63, 63, "ephemeris type", type);
+    log.check(false, 1, 63, 63, "ephemeris type", type, "0, 2, 4 or 6");
   }
-  log.check(put_count(at(l1, 65), 4, xa[27]), 1, 65, 68, "element set number", xa[27]);
+  log.check(put_count(at(l1, 65), 4, xa[27]), 1, 65, 68, "element set number", xa[27], kCount);
 
   *at(l2, 1) = '2';
-  log.check(put_satellite_number(at(l2, 3), xa[0]), 2, 3, 7, "satellite number", xa[0]);
-  log.check(put_fixed(at(l2, 9), 8, 4, xa[20], false), 2, 9, 16, "inclination", xa[20]);
-  log.check(put_fixed(at(l2, 18), 8, 4, xa[21], true), 2, 18, 25, "node", xa[21]);
-  log.check(put_eccentricity(at(l2, 27), xa[22]), 2, 27, 33, "eccentricity", xa[22]);
-  log.check(put_fixed(at(l2, 35), 8, 4, xa[23], true), 2, 35, 42, "argument of perigee", xa[23]);
-  log.check(put_fixed(at(l2, 44), 8, 4, xa[24], true), 2, 44, 51, "mean anomaly", xa[24]);
-  log.check(put_fixed(at(l2, 53), 11, 8, xa[25], false), 2, 53, 63, "mean motion", xa[25]);
-  log.check(put_count(at(l2, 64), 5, xa[26]), 2, 64, 68, "revolution number", xa[26]);
+  log.check(put_satellite_number(at(l2, 3), xa[0]), 2, 3, 7, "satellite number", xa[0], kNumber);
+  log.check(put_fixed(at(l2, 9), 8, 4, xa[20], 0.0, kMaxInclination), 2, 9, 16, "inclination",
+            xa[20], "0 to 180 deg");
+  log.check(put_angle(at(l2, 18), xa[21]), 2, 18, 25, "node", xa[21], "a finite angle");
+  log.check(put_eccentricity(at(l2, 27), xa[22]), 2, 27, 33, "eccentricity", xa[22],
+            "0 to 0.99999995");
+  log.check(put_angle(at(l2, 35), xa[23]), 2, 35, 42, "argument of perigee", xa[23],
+            "a finite angle");
+  log.check(put_angle(at(l2, 44), xa[24]), 2, 44, 51, "mean anomaly", xa[24], "a finite angle");
+  log.check(put_fixed(at(l2, 53), 11, 8, xa[25], 1.0e-8, kMeanMotionLimit - 1.0e-8), 2, 53, 63,
+            "mean motion", xa[25], "above 0 and below 100 rev/day");
+  log.check(put_count(at(l2, 64), 5, xa[26]), 2, 64, 68, "revolution number", xa[26], kCount);
 
   std::memcpy(line1, l1, kColumns + 1);
   std::memcpy(line2, l2, kColumns + 1);
   if (log.first[0] != '\0') DllSetLastErrMsg(log.first);
+}
+
+}  // namespace
+
+extern "C" void TleGPArrayToLines(const double xaTle[64], const char* xsTle, char* line1,
+                                  char* line2) {
+  if (line1 == nullptr || line2 == nullptr || xaTle == nullptr) {
+    if (line1) line1[0] = '\0';
+    if (line2) line2[0] = '\0';
+    DllSetLastErrMsg("TleGPArrayToLines: NULL element array or line buffer");
+    return;
+  }
+  const int rc = guarded("TleGPArrayToLines", [&] {
+    write_lines(xaTle, xsTle, line1, line2);
+    return 0;
+  });
+  if (rc != 0) line1[0] = line2[0] = '\0';
 }

@@ -1,6 +1,7 @@
 #include "saal/src/tle.h"
 
 #include "saal/src/lib.h"
+#include "saalengine/dllmain.h"
 #include "saalengine/tle.h"
 
 namespace saal::tle {
@@ -26,6 +27,18 @@ std::pair<std::string, std::string> arrays_to_lines(const ElsetArray& array, con
   GetSetString xs(text), l1, l2;
   TleGPArrayToLines(array.data(), xs.c_str(), l1.data(), l2.data());
   return {trim(l1.value()), trim(l2.value())};
+}
+
+Result<std::pair<std::string, std::string>> arrays_to_checked_lines(const ElsetArray& array,
+                                                                   const std::string& text) {
+  // The writer sets the last error only for a field that does not fit (or a failure).
+  DllSetLastErrMsg("");
+  auto lines = arrays_to_lines(array, text);
+  std::string why = get_last_error_message();
+  if (!why.empty() || lines.first.empty() || lines.second.empty()) {
+    return err(why.empty() ? std::string("TleGPArrayToLines: no lines written") : why);
+  }
+  return lines;
 }
 
 Result<std::pair<int, int>> get_check_sums(const std::string& line_1, const std::string& line_2) {

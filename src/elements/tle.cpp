@@ -183,11 +183,18 @@ saal::tle::ElsetArray TLE::get_elset_array() const {
 std::string TLE::get_xs_tle() const { return std::string(classification_letter(classification)) + designator; }
 
 Result<std::pair<std::string, std::string>> TLE::get_lines() const {
-  auto lines = saal::tle::arrays_to_lines(get_elset_array(), get_xs_tle());
-  saal::tle::fix_blank_exponent_sign(lines.first);
-  auto st = saal::tle::add_check_sums(lines.first, lines.second);
+  auto lines = saal::tle::arrays_to_checked_lines(get_elset_array(), get_xs_tle());
+  if (!lines) return lines;
+  saal::tle::fix_blank_exponent_sign(lines->first);
+  auto st = saal::tle::add_check_sums(lines->first, lines->second);
   if (!st) return std::move(st).take_error();
   return lines;
+}
+
+Status TLE::check_lines() const {
+  auto lines = saal::tle::arrays_to_checked_lines(get_elset_array(), get_xs_tle());
+  if (!lines) return std::move(lines).take_error();
+  return {};
 }
 
 Result<CartesianState> TLE::get_cartesian_state_at_epoch(const Epoch& epoch) const {

@@ -45,8 +45,12 @@ struct TLE {
   saal::tle::ElsetArray get_elset_array() const;
   std::string get_xs_tle() const;
   // Line 1 and line 2 with check digits (no name line). The record holds no element set
-  // number, revolution number or XP mean-motion derivatives: they are written as 0.
+  // number, revolution number or XP mean-motion derivatives: they are written as 0. An
+  // element set that the lines cannot hold (a field out of its range, see the README's
+  // "TLE lines") fails with the writer's text naming the first such field.
   Result<std::pair<std::string, std::string>> get_lines() const;
+  // Whether the lines can hold this element set: that failure of get_lines, or nothing.
+  Status check_lines() const;
 
   // SGP4 state (TEME) at the epoch's day count as it stands (read as UTC); the state
   // carries the given epoch. A failure logs a Debug record (target
