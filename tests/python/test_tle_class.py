@@ -39,7 +39,7 @@ def test_from_elements_defaults():
         (dict(norad_id=12345), "SAT-12345"),
         (dict(norad_id=12345, name="ALPHA"), "ALPHA"),
         (dict(name=""), ""),
-        (dict(norad_id=-5), "SAT--5"),
+        (dict(norad_id=339999), "SAT-339999"),  # the largest number the lines hold
     ],
 )
 def test_from_elements_id_is_the_name_or_sat_number(kwargs, expected_id):
