@@ -10,11 +10,14 @@
 // eccentricity to 1e-7, mean motion to 1e-8 rev/day, the epoch to 1e-8 day.
 //
 // Text: position 0 the classification letter ('U' when the text is empty or NULL), then
-// the international designator, trimmed of blanks and cut to the 8 columns 10-17.
+// the international designator, trimmed of blanks and cut to the 8 columns 10-17. A
+// designator whose written columns would hold a byte other than printable ASCII (a
+// character of another script, or one cut in the middle of its bytes) is refused like a
+// field that does not fit.
 //
 // A field whose value cannot be written (the ranges of tle/fields.h, which are the
-// reader's) is filled with '*' (so that reading the line back fails) and the last error
-// names the first such field, its value, columns and range; the last error is not touched
+// reader's) is filled with '*' (so that reading the line back fails; a refused designator
+// reads back as '*' characters) and the last error names the first such field, its value, columns and range; the last error is not touched
 // otherwise. Every line written without '*' reads back with TleLinesToArray.
 #include <cmath>
 #include <cstdio>
@@ -45,7 +48,8 @@ struct FieldLog {
 // Column c (1-based) of a line buffer.
 char* at(char* line, int c) { return line + c - 1; }
 
-void put_text_fields(const char* xs, char* l1) {
+// False (columns 10-17 filled with '*') for a designator that is not printable ASCII.
+bool put_text_fields(const char* xs, char* l1) {
   char cls = 'U';
   const char* des = "";
   std::size_t des_len = 0;
@@ -58,7 +62,15 @@ void put_text_fields(const char* xs, char* l1) {
     if (des_len > 8) des_len = 8;
   }
   *at(l1, 8) = cls;
+  for (std::size_t i = 0; i < des_len; ++i) {
+    const auto c = static_cast<unsigned char>(des[i]);
+    if (c < 0x20 || c > 0x7e) {
+      std::memset(at(l1, 10), '*', 8);
+      return false;
+    }
+  }
   std::memcpy(at(l1, 10), des, des_len);
+  return true;
 }
 
 void write_lines(const double* xa, const char* xsTle, char* line1, char* line2) {
@@ -79,7 +91,11 @@ void write_lines(const double* xa, const char* xsTle, char* line1, char* line2) 
 
   *at(l1, 1) = '1';
   log.check(put_satellite_number(at(l1, 3), xa[0]), 1, 3, 7, "satellite number", xa[0], kNumber);
-  put_text_fields(xsTle, l1);
+  if (!put_text_fields(xsTle, l1) && log.first[0] == '\0') {
+    std::snprintf(log.first, sizeof log.first,
+                  "TleGPArrayToLines: designator does not fit line 1 columns 10-17 (printable "
+                  "ASCII characters)");
+  }
   log.check(put_epoch(at(l1, 19), xa[1]), 1, 19, 32, "epoch (ds50 UTC)", xa[1],
             "years 1957 to 2056");
   log.check(put_first_derivative(at(l1, 34), d1), 1, 34, 43,

@@ -112,6 +112,8 @@ def kep_state(epoch="2024-03-01T00:00:00", a=7000.0, e=0.001, i=51.6, raan=10.0,
          "first derivative"),
         (kep_state(), dict(force_properties=ForceProperties(0.0, 1.0, 0.01, 1.0, 1.0, 0.0, -1.0e9)),
          "second derivative"),
+        (kep_state(), dict(designator="98067é"), "designator"),
+        (kep_state(), dict(designator="aéééé"), "designator"),  # cut at column 17 inside a character
     ],
 )
 def test_from_elements_refuses_what_the_lines_cannot_hold(state, kwargs, field):

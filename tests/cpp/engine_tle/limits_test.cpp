@@ -163,6 +163,20 @@ TEST(TleLimits, WriterRefusesWhatTheReaderWouldRefuse) {
   }
 }
 
+// A designator is written only as printable ASCII: other bytes (a character of another
+// script, or one cut in the middle of its bytes at column 17) are refused.
+TEST(TleLimits, DesignatorIsPrintableAscii) {
+  const std::array<double, 64> xa = iss_array();
+  for (const char* xs : {"U98067\xc3\xa9", "Ua\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "U98\t67A", "U98\x7f"}) {
+    const Lines w = write_lines(xa, xs);
+    EXPECT_EQ(w.l1.substr(9, 8), "********") << w.l1;
+    EXPECT_NE(w.error.find("designator"), std::string::npos) << w.error;
+  }
+  const Lines w = write_lines(xa, "U98067A~");
+  EXPECT_EQ(w.l1.substr(9, 8), "98067A~ ");
+  EXPECT_EQ(w.error, "");
+}
+
 // Values just inside each field's limits are written, read back within half a unit of the
 // last printed digit, and written again to the same lines.
 TEST(TleLimits, WriterAcceptsTheFieldLimits) {
