@@ -205,8 +205,8 @@ bool Scanner::crossings_between(const Sample& p, const Sample& q, TimeSystem sys
   auto part = [&](const Sample& a, const Sample& b) {
     if (a.above() == b.above()) return true;
     if (debug_enabled())
-      debug("Detected {:.2f} deg elevation crossing from {:.2f} deg to {:.2f} deg between {} and {} for satellite {} to "
-            "sensor {}",
+      debug("Detected {:.2f} deg elevation crossing from {:.2f} deg to {:.2f} deg between {} and {} for satellite {} "
+            "to sensor {}",
             min_el_, p.h.elements.elevation, q.h.elements.elevation, iso(p.h.epoch), iso(q.h.epoch), sat_id(),
             sensor_id());
     // Linear estimate between the ends of the bracket.
@@ -235,7 +235,8 @@ Result<std::optional<HorizonState>> Scanner::next_crossing(const Epoch& from, co
     debug("Searching for horizon crossings between {} and {} for satellite {} and sensor {}", iso(from), iso(to),
           sat_id(), sensor_id());
     debug("At {} satellite {} is {:>3} deg elevation to sensor {} traveling at {:.3f} deg/s", iso(prev->h.epoch),
-          sat_id(), display_f64(prev->h.elements.elevation), sensor_id(), prev->h.elements.elevation_rate.value_or(0.0));
+          sat_id(), display_f64(prev->h.elements.elevation), sensor_id(),
+          prev->h.elements.elevation_rate.value_or(0.0));
   }
   // Scan points from + k x step, computed from k (accumulated rounding could skip the last
   // point of a span), and `to` itself.
