@@ -1,5 +1,7 @@
-"""Horizon accesses of 40 LEO objects of the shipped sample catalog from one site over one
-day, through the constellation's and the satellite's access reports, against brute force.
+"""Horizon accesses of 40 LEO objects of the shipped sample catalog from one site over a day
+and 2.5 minutes (a whole number of no grid step, so the ephemerides end with a shorter step
+at the requested end), through the constellation's and the satellite's access reports,
+against brute force.
 
 The oracle: python3-sgp4 (WGS-72) propagates the element sets read straight from the file;
 the elevation at the site comes from our own computation here: TEME turned into the
@@ -43,7 +45,7 @@ from orvantis._orvantis.time import Epoch, TimeSpan
 
 SAMPLE = Path(__file__).resolve().parents[2] / "examples" / "data" / "catalog.tle"
 JD_DS50 = 2433281.5
-START, END = 27088.0, 27089.0  # 2024-03-01 and 2024-03-02, 00:00 UTC
+START, END = 27088.0, 27089.0 + 150.0 / 86400.0  # 2024-03-01 00:00 UTC, a day and 2.5 minutes
 SITE = (40.0, -105.0, 1.6)  # geodetic latitude, longitude (deg), altitude (km)
 A72, F72, MU72 = 6378.135, 1.0 / 298.26, 398600.8
 GRID_S = 20.0
@@ -93,7 +95,7 @@ class Oracle:
         n = float(l2[52:63]) * 2.0 * math.pi / 86400.0  # rad/s
         self.n = n
         self.a = (MU72 / n ** 2) ** (1.0 / 3.0)
-        self.grid = START + np.arange(0.0, 86400.0 + GRID_S / 2, GRID_S) / 86400.0
+        self.grid = np.append(START + np.arange(0.0, (END - START) * 86400.0 - 1.0, GRID_S) / 86400.0, END)
         self.el_grid, self.range_grid = self.elevation(self.grid)
 
     def elevation(self, ds50):
