@@ -39,8 +39,10 @@ bool track_in_field_of_view(const CartesianVector& track_position, const Cartesi
                           track_position.z - sensor_position.z};
   const CartesianVector& d = sensor_direction;
   const double norms = norm(d) * norm(u);
-  const double angle =
-      norms == 0.0 ? 0.0 : kDegreesPerRadian * std::acos(((u.x * d.x + u.y * d.y) + u.z * d.z) / norms);
+  // The cosine is clamped into [-1, 1]: rounding can push it just past 1 for a track on the
+  // pointing direction, whose angle is then 0, not a NaN. A NaN cosine stays NaN.
+  const double cosine = std::clamp(((u.x * d.x + u.y * d.y) + u.z * d.z) / norms, -1.0, 1.0);
+  const double angle = norms == 0.0 ? 0.0 : kDegreesPerRadian * std::acos(cosine);
   const double half = kHalfFieldOfViewFactor * field_of_view_deg;
   const double limit = half > kMinimumVisibilityLimit ? half : kMinimumVisibilityLimit;
   return angle <= limit;

@@ -43,7 +43,8 @@ inline constexpr double kDefaultCrossTagConfidence = 0.75;   // fraction of conc
 // Whether a track at TEME position `track_position` lies within the field of view of a
 // sensor at `sensor_position` pointing along `sensor_direction` (any length):
 //   u = track - sensor, angle = acos(u . d / (|u| |d|)) in degrees (0 when |u| |d| = 0),
-//   not clamped, so a cosine that rounds beyond 1 gives a NaN angle, which is not visible;
+//   the cosine clamped into [-1, 1] (a track on the pointing direction is at 0 deg however
+//   the cosine rounds); a track or direction that is not a number is not visible;
 //   visible when angle <= L, L = field_of_view / 2 when that exceeds 1 deg, else 1 deg
 //   (a NaN field of view gives 1 deg).
 bool track_in_field_of_view(const CartesianVector& track_position, const CartesianVector& sensor_position,

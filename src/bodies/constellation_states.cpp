@@ -6,6 +6,7 @@
 
 #include "src/bodies/satellite_queries.h"
 #include "src/lib/thread_pool.h"
+#include "src/time/step_grid.h"
 
 namespace orv {
 
@@ -41,8 +42,10 @@ Result<std::vector<Epoch>> batch_epoch_grid(const Epoch& start, const Epoch& end
   const double h = step.in_days();
   const double last = end.days_since_1950;
   std::vector<Epoch> grid{start};
-  for (double t = start.days_since_1950 + h; last > t || std::fabs(t - last) < kEpochTolerance; t += h)
+  for_each_step_after_first(start.days_since_1950, last, h, [&](double t) {
     grid.emplace_back(t, start.time_system);
+    return true;
+  });
   return grid;
 }
 

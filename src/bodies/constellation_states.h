@@ -21,10 +21,10 @@
 
 namespace orv {
 
-// The batch epoch grid: t_0 = start (day count and time system), t_k = t_(k-1) + step
-// (accumulated, start's time system), appended while t_k < end or |t_k - end| < 1e-10 day
-// (raw day counts; end's time system is not consulted). start = end, or start after end,
-// gives [start]; a span of exactly n steps gives n + 1 epochs.
+// The batch epoch grid: t_k = start + k x step (k = 0, 1, ...; start's time system),
+// appended while t_k < end or |t_k - end| < 1e-10 day (raw day counts; end's time system is
+// not consulted; step_grid.h). start = end, or start after end, gives [start]; a span of
+// exactly n steps gives n + 1 epochs (the grid of Satellite::get_ephemeris at the same step).
 // Error text: a step that is not a positive number of days, or one too small to advance
 // start's day count (the grid would not end).
 Result<std::vector<Epoch>> batch_epoch_grid(const Epoch& start, const Epoch& end, const TimeSpan& step);

@@ -4,10 +4,11 @@
 //   grid step = min(step, span / 4), span = end - start (start converted to end's time
 //   system; the quarter taken through minutes: span x 1440 x 0.25 x (1/1440)), so that an
 //   ephemeris over a span of ordinary length holds at least five states whatever the step;
-//   grid epochs t_k = start + k x grid step (in start's time system), while t_k < end or
-//   |t_k - end| < 1e-10 day (raw day counts). The epochs are computed from k rather than
-//   accumulated step by step: accumulated rounding put the last epoch of a one-day
-//   10-minute grid just past the tolerance, losing the last step of every report.
+//   grid epochs t_k = start + k x grid step (in start's time system) while t_k lies before
+//   end by more than 1e-10 day (raw day counts), then end itself: the day
+//   count of end, in start's time system. The last interval is shorter than the grid step
+//   where the span is not a whole number of steps, so the ephemeris covers the whole
+//   requested span and every search over it reaches `end`.
 //
 // A grid must advance: a step that is not a positive number, a span that is not positive,
 // or a grid step too small to change the day count is refused with an error text before
@@ -35,16 +36,18 @@ Status check_grid_request(const Epoch& start, const Epoch& end, const TimeSpan& 
 Result<double> ephemeris_grid_step(const Epoch& start, const Epoch& end, const TimeSpan& step,
                                    const std::string& what);
 
-// Calls f(epoch) for every grid epoch after start, in order, until f returns false.
+// Calls f(epoch) for every grid epoch after start, in order (the last one at end), until
+// f returns false.
 template <class F>
 void for_each_grid_epoch_after_start(const Epoch& start, const Epoch& end, double grid_step, F&& f) {
   const double first = start.days_since_1950;
   const double last = end.days_since_1950;
   for (double k = 1.0;; k += 1.0) {
     const double t = first + k * grid_step;
-    if (!(last > t || std::fabs(t - last) < kEpochTolerance)) return;
+    if (!(t < last) || std::fabs(t - last) < kEpochTolerance) break;
     if (!f(Epoch(t, start.time_system))) return;
   }
+  f(Epoch(last, start.time_system));
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "src/elements/angles.h"
 #include "src/elements/ephemeris/epoch_order.h"
 #include "src/elements/keplerian_elements.h"
+#include "src/time/step_grid.h"
 
 namespace orv {
 
@@ -63,12 +64,14 @@ Result<std::optional<OrbitPlotData>> get_plot_data(const Satellite& satellite, c
   OrbitPlotData data(satellite.id);
   data.add_state(plot_state(*first));
   const double last = end.days_since_1950;
-  for (double t = start.days_since_1950 + step_days; t < last || std::fabs(t - last) < kEpochTolerance;
-       t += step_days) {
+  bool complete = true;
+  for_each_step_after_first(start.days_since_1950, last, step_days, [&](double t) {
     const auto s = satellite.get_state_at_epoch(Epoch(t, start.time_system));
-    if (!s) return Out();
-    data.add_state(plot_state(*s));
-  }
+    if (s) data.add_state(plot_state(*s));
+    complete = s.has_value();
+    return complete;
+  });
+  if (!complete) return Out();
   return Out(std::move(data));
 }
 

@@ -15,8 +15,8 @@
 
 namespace orv {
 
-// One plot sample per epoch t = start, start + step, ... (accumulated, start's time
-// system) while t < end or |t - end| < 1e-10 day: from the propagated TEME state, the
+// One plot sample per epoch t_k = start + k x step, k = 0, 1, ... (start's time system)
+// while t_k < end or |t_k - end| < 1e-10 day (step_grid.h): from the propagated TEME state, the
 // osculating a, e, i and node, the radius, apogee and perigee radii, and the geodetic
 // point of the position rebuilt from those elements. None without a propagator or when any
 // state is missing (no partial data). Error text: a step that is not a positive number of

@@ -135,8 +135,10 @@ Result<std::optional<CloseApproach>> get_close_approach(const Ephemeris& self, c
   // The previous scan point and g = dr.dv there (a minimum lies between it and the current
   // point when g goes from negative to positive).
   std::optional<std::pair<double, double>> previous;
-  // Scan points t_k = start + k x step, computed from k: accumulated rounding would put
-  // the last point of a whole-day span just past its end and skip the last step.
+  // Scan points t_k = start + k x step, computed from k (accumulated rounding would put
+  // the last point of a whole-day span just past its end and skip the last step), then
+  // self's last epoch: a span that is not a whole number of steps ends with a shorter step,
+  // and no step reaches past the span.
   const double t0 = start.days_since_1950;
   double k = 0.0;
   double t = t0;
@@ -152,11 +154,12 @@ Result<std::optional<CloseApproach>> get_close_approach(const Ephemeris& self, c
       consider(refine_bracketed_minimum(a, b, previous->first, previous->second, t, g, sa->epoch.time_system),
                previous->first, t);
     previous = std::pair<double, double>(t, g);
-    const double next = t0 + (k + 1.0) * kScanStepDays;
+    if (!epoch_order::strictly_before(t, end)) break;
+    double next = t0 + (k + 1.0) * kScanStepDays;
+    if (!epoch_order::at_or_before(next, end)) next = end;
     const double te = e->days_since_1950;
     if (epoch_order::at_or_before(t, te) && epoch_order::at_or_before(te, next))
       consider(refine_extremum(a, b, te, sa->epoch.time_system), t, next);
-    if (!epoch_order::at_or_before(next, end)) break;
     if (!(next > t)) return stalled_scan("Close-approach", a, b, t);
     t = next;
     k += 1.0;

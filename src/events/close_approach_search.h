@@ -56,8 +56,10 @@ std::optional<double> refine_extremum_distance(const EphemerisView& a, const Eph
                                                TimeSystem system);
 
 // Closest approach of `other` to `self` over self's span, reported when below
-// distance_threshold (km, strictly). Candidates are refined stationary points that fall in
-// their own scan step [t, t + 10 min): the Newton refinement from each step's linear
+// distance_threshold (km, strictly). The scan points are start + k x 10 min and self's last
+// epoch (the last step is shorter where the span is not a whole number of steps).
+// Candidates are refined stationary points that fall in their own scan step [t, t'): the
+// Newton refinement from each step's linear
 // estimate, and the bracketed minimum of every step over which dr.dv goes from negative
 // to positive (the linear estimate alone misses minima where the relative path curves
 // within the step, as it does for crossing LEO orbits); the earliest of equal minima is

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "src/elements/ephemeris/epoch_order.h"
 #include "src/events/scan_step.h"
@@ -20,7 +22,10 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr double kElevationTolerance = 1e-10;         // deg
 constexpr double kRateGuard = 1e-10;                  // deg/s
 constexpr double kBracketStop = 1e-6;                 // s
-constexpr int kRefineRounds = 10;
+// Newton steps kept in their bracket by bisection: enough to halve a 10-minute bracket
+// below kBracketStop.
+constexpr int kRefineRounds = 64;
+constexpr int kTurnRounds = 100;
 
 bool debug_enabled() { return log::enabled(log::Level::Debug, kLogTarget); }
 
@@ -31,26 +36,12 @@ void debug(fmt::format_string<A...> format, A&&... args) {
 
 std::string iso(const Epoch& e) { return e.to_iso(); }
 
-// Both values carry a sign (copysign(1, v)) and it is the same; a value that is not a
-// number has none.
-bool same_sign(double u, double v) {
-  if (std::isnan(u) || std::isnan(v)) return false;
-  return std::signbit(u) == std::signbit(v);
-}
-
 // later - earlier (earlier converted into later's time system); a pair that cannot be
 // converted is a broken invariant.
 TimeSpan difference(const Epoch& later, const Epoch& earlier) {
   auto d = later.minus(earlier);
   if (!d) throw unwrap_failed("\"" + d.error() + "\"");
   return *d;
-}
-
-// `e` moved into [lo, hi] (raw day counts, epoch tolerance at both ends).
-Epoch clamp(const Epoch& e, const Epoch& lo, const Epoch& hi) {
-  if (epoch_order::strictly_before(e.days_since_1950, lo.days_since_1950)) return lo;
-  if (epoch_order::strictly_after(e.days_since_1950, hi.days_since_1950)) return hi;
-  return e;
 }
 
 Error bad_step(double step_days) {
@@ -64,7 +55,34 @@ Error stalled(const std::string& self_id, const std::string& sensor_id, const Ep
       self_id, sensor_id, iso(at), step_days * kSecondsPerDay));
 }
 
+// A scan point: the requested day count, the horizon state there and its elevation above
+// the minimum (deg).
+struct Sample {
+  double t;
+  HorizonState h;
+  double f;
+
+  bool above() const { return f > 0.0; }
+  // deg/s; NaN when the state carries no rate.
+  double rate() const { return h.elements.elevation_rate.value_or(std::nan("")); }
+};
+
+// A crossing of the minimum elevation: the refined state, and whether the satellite rises
+// through it (else it sets).
+struct Crossing {
+  HorizonState state;
+  bool rising;
+};
+
 // The search over locked views: sensor and satellite states, the minimum elevation.
+//
+// Between two scan points the elevation is taken to turn at most once. A turn is found
+// where the elevation rate changes sign between the points (regula falsi on the rate), and
+// splits the interval in two; every part whose ends lie on either side of min_el ("above"
+// is strictly above) holds one crossing, refined by Newton's method on the elevation rate
+// inside the part's bracket. So a pass that begins and ends between two scan points is
+// seen through its culmination, and a dip below min_el between two points above it
+// through its lowest point.
 class Scanner {
  public:
   Scanner(const EphemerisView& sensor, const EphemerisView& sat, double min_el)
@@ -78,135 +96,160 @@ class Scanner {
     if (!t) return std::nullopt;
     return HorizonState::from_teme_states(*s, *t);
   }
-  std::optional<HorizonState> horizon_at(const Epoch& e) const { return horizon_at(e.days_since_1950, e.time_system); }
+
+  std::optional<Sample> sample(double days, TimeSystem system) const {
+    auto h = horizon_at(days, system);
+    if (!h) return std::nullopt;
+    const double f = h->elements.elevation - min_el_;
+    return Sample{days, std::move(*h), f};
+  }
+
+  // Appends the crossings between scan points p and q (p before q) to `out`, in time order.
+  // False when an interpolation fails.
+  bool crossings_between(const Sample& p, const Sample& q, TimeSystem system, std::vector<Crossing>& out) const;
 
   Result<std::optional<HorizonState>> next_crossing(const Epoch& from, const Epoch& to, double step) const;
-
-  // The crossing inside the bracket of horizon states (a, b), a before b, from the estimate x0.
-  std::optional<HorizonState> refine(const HorizonState& a, const HorizonState& b, const Epoch& x0) const;
 
   const std::string& sat_id() const { return sat_.satellite_id; }
   const std::string& sensor_id() const { return sensor_.satellite_id; }
 
  private:
+  // The turning point of the elevation between p and q, whose rates have opposite signs.
+  std::optional<Sample> turning_point(const Sample& p, const Sample& q, TimeSystem system) const;
+  // The crossing between a and b (a before b, on either side of min_el) from the estimate x0.
+  std::optional<HorizonState> refine(const Sample& a, const Sample& b, double x0, TimeSystem system) const;
+
   const EphemerisView& sensor_;
   const EphemerisView& sat_;
   double min_el_;
 };
 
-std::optional<HorizonState> Scanner::refine(const HorizonState& a_state, const HorizonState& b_state,
-                                            const Epoch& x0) const {
-  double fa = a_state.elements.elevation - min_el_;
-  const double fb = b_state.elements.elevation - min_el_;
-  if (std::fabs(fa) < kElevationTolerance) return a_state;
-  if (std::fabs(fb) < kElevationTolerance) return b_state;
-  if (same_sign(fa, fb)) return std::nullopt;
+std::optional<Sample> Scanner::turning_point(const Sample& p, const Sample& q, TimeSystem system) const {
+  // Regula falsi with the Illinois modification (Dowell & Jarratt, BIT 11 (1971) 168-174)
+  // on the elevation rate; the root stays inside [lo, hi] throughout.
+  double lo = p.t, g_lo = p.rate();
+  double hi = q.t, g_hi = q.rate();
+  int side = 0;
+  std::optional<Sample> m;
+  for (int round = 0; round < kTurnRounds; ++round) {
+    double t = lo + (hi - lo) * (g_lo / (g_lo - g_hi));
+    if (!(t > lo && t < hi)) t = lo + 0.5 * (hi - lo);
+    m = sample(t, system);
+    if (!m) return std::nullopt;
+    const double g = m->rate();
+    if (!(g != 0.0)) break;  // zero, or no rate
+    if (std::signbit(g) == std::signbit(g_lo)) {
+      lo = t, g_lo = g;
+      if (side == -1) g_hi *= 0.5;
+      side = -1;
+    } else {
+      hi = t, g_hi = g;
+      if (side == 1) g_lo *= 0.5;
+      side = 1;
+    }
+    if ((hi - lo) * kSecondsPerDay < kBracketStop) break;
+  }
+  if (m && debug_enabled())
+    debug("Satellite {} turns at {:.2f} deg elevation to sensor {} at {}", sat_id(), m->h.elements.elevation,
+          sensor_id(), iso(m->h.epoch));
+  return m;
+}
 
-  Epoch a = a_state.epoch;
-  Epoch b = b_state.epoch;
-  Epoch x = clamp(x0, a, b);
+std::optional<HorizonState> Scanner::refine(const Sample& lo, const Sample& hi, double x0, TimeSystem system) const {
+  if (std::fabs(lo.f) < kElevationTolerance) return lo.h;
+  if (std::fabs(hi.f) < kElevationTolerance) return hi.h;
+  double a = lo.t, b = hi.t;
+  const bool a_above = lo.above();
+  double x = x0 < a ? a : (x0 > b ? b : x0);
+  if (std::isnan(x)) x = a + 0.5 * (b - a);
+  auto h = horizon_at(x, system);
+  if (!h) return std::nullopt;
   for (int round = 0; round < kRefineRounds; ++round) {
-    const auto h = horizon_at(x);
-    if (!h) return std::nullopt;
     const double f = h->elements.elevation - min_el_;
     if (std::fabs(f) < kElevationTolerance) return h;
-
+    if (x > a && x < b) {
+      if ((f > 0.0) == a_above) {
+        a = x;
+      } else {
+        b = x;
+      }
+    }
+    if ((b - a) * kSecondsPerDay < kBracketStop) return h;
+    // Newton's step is kept when it stays strictly inside the bracket, else the bracket is
+    // halved.
     const double rate = h->elements.elevation_rate.value_or(0.0);
-    Epoch xn = x;
+    double xn = std::nan("");
     if (std::fabs(rate) > kRateGuard) {
       const double correction = f / rate;  // s
       // Converged: the step is below the resolution at which the bracket stops too (a day
       // count near 3e4 resolves 3e-7 s, too coarse for 1e-10 deg at LEO elevation rates).
       if (std::fabs(correction) < kBracketStop) return h;
-      xn = Epoch(x.days_since_1950 - correction / kSecondsPerDay, x.time_system);
+      xn = x - correction / kSecondsPerDay;
     }
-    // Newton's step is kept when it stays strictly inside the bracket. The comparison is
-    // exact, without the epoch tolerance: as the iteration converges, each step lands
-    // within microseconds of the bracket end set by the step before, and bisecting there
-    // would throw the converged iterate away.
-    const bool inside = xn.days_since_1950 > a.days_since_1950 && xn.days_since_1950 < b.days_since_1950;
-    if (!inside) xn = Epoch(a.days_since_1950 + 0.5 * difference(b, a).in_days(), a.time_system);
-
-    const auto h2 = horizon_at(xn);
-    if (!h2) return std::nullopt;
-    const double f2 = h2->elements.elevation - min_el_;
-    if (std::fabs(f2) < kElevationTolerance) return h2;
-    if (std::fabs(difference(b, a).in_seconds()) < kBracketStop) return h2;
-
-    if (!same_sign(fa, f2)) {
-      b = xn;
-    } else {
-      a = xn;
-      fa = f2;
-    }
+    if (!(xn > a && xn < b)) xn = a + 0.5 * (b - a);
     x = xn;
+    h = horizon_at(x, system);
+    if (!h) return std::nullopt;
   }
-  return horizon_at(x);
+  return h;
+}
+
+bool Scanner::crossings_between(const Sample& p, const Sample& q, TimeSystem system,
+                                std::vector<Crossing>& out) const {
+  std::optional<Sample> m;
+  const double rp = p.rate(), rq = q.rate();
+  if (!std::isnan(rp) && !std::isnan(rq) && std::signbit(rp) != std::signbit(rq)) {
+    m = turning_point(p, q, system);
+    if (!m) return false;
+  }
+  auto part = [&](const Sample& a, const Sample& b) {
+    if (a.above() == b.above()) return true;
+    if (debug_enabled())
+      debug("Detected {:.2f} deg elevation crossing from {:.2f} deg to {:.2f} deg between {} and {} for satellite {} "
+            "to sensor {}",
+            min_el_, p.h.elements.elevation, q.h.elements.elevation, iso(p.h.epoch), iso(q.h.epoch), sat_id(),
+            sensor_id());
+    // Linear estimate between the ends of the bracket.
+    const double x0 = a.t + (b.t - a.t) * (a.f / (a.f - b.f));
+    if (debug_enabled())
+      debug("Satellite {} estimated horizon crossing to sensor {} at {}", sat_id(), sensor_id(),
+            iso(Epoch(x0, system)));
+    auto c = refine(a, b, x0, system);
+    if (!c) return false;
+    if (debug_enabled())
+      debug("Satellite {} refined horizon crossing to sensor {} at {}", sat_id(), sensor_id(), iso(c->epoch));
+    out.push_back(Crossing{std::move(*c), b.above()});
+    return true;
+  };
+  if (m) return part(p, *m) && part(*m, q);
+  return part(p, q);
 }
 
 Result<std::optional<HorizonState>> Scanner::next_crossing(const Epoch& from, const Epoch& to, double step) const {
   using Out = std::optional<HorizonState>;
   if (!(step > 0.0)) return bad_step(step);
-  auto prev = horizon_at(from);
+  const TimeSystem system = from.time_system;
+  auto prev = sample(from.days_since_1950, system);
   if (!prev) return Out();
   if (debug_enabled()) {
     debug("Searching for horizon crossings between {} and {} for satellite {} and sensor {}", iso(from), iso(to),
           sat_id(), sensor_id());
-    debug("At {} satellite {} is {:>3} deg elevation to sensor {} traveling at {:.3f} deg/s", iso(prev->epoch), sat_id(),
-          display_f64(prev->elements.elevation), sensor_id(), prev->elements.elevation_rate.value_or(0.0));
+    debug("At {} satellite {} is {:>3} deg elevation to sensor {} traveling at {:.3f} deg/s", iso(prev->h.epoch),
+          sat_id(), display_f64(prev->h.elements.elevation), sensor_id(),
+          prev->h.elements.elevation_rate.value_or(0.0));
   }
-
-  // Sample points from + k x step, computed from k (accumulated rounding could skip the
-  // last sample of a span).
-  double k = 1.0;
-  double t = from.days_since_1950 + step;
-  while (epoch_order::at_or_before(t, to.days_since_1950)) {
-    auto cur = horizon_at(t, from.time_system);
+  // Scan points from + k x step, computed from k (accumulated rounding could skip the last
+  // point of a span), and `to` itself.
+  std::vector<Crossing> found;
+  for (double k = 1.0; epoch_order::strictly_before(prev->t, to.days_since_1950); k += 1.0) {
+    double t = from.days_since_1950 + k * step;
+    if (!epoch_order::strictly_before(t, to.days_since_1950)) t = to.days_since_1950;
+    if (!(t > prev->t)) return stalled(sat_id(), sensor_id(), Epoch(prev->t, system), step);
+    auto cur = sample(t, system);
     if (!cur) return Out();
-    const double f_prev = prev->elements.elevation - min_el_;
-    const double f_cur = cur->elements.elevation - min_el_;
-    if (!same_sign(f_prev, f_cur)) {
-      if (debug_enabled())
-        debug("Detected {:.2f} deg elevation crossing from {:.2f} deg to {:.2f} deg between {} and {} for satellite {} to "
-              "sensor {}",
-              min_el_, prev->elements.elevation, cur->elements.elevation, iso(prev->epoch), iso(cur->epoch), sat_id(),
-              sensor_id());
-      const double rate =
-          (cur->elements.elevation - prev->elements.elevation) / difference(cur->epoch, prev->epoch).in_seconds();
-      const Epoch linear(prev->epoch.days_since_1950 + ((min_el_ - prev->elements.elevation) / rate) / kSecondsPerDay,
-                         prev->epoch.time_system);
-      const bool reversed =
-          epoch_order::strictly_before(cur->epoch.days_since_1950, prev->epoch.days_since_1950);
-      const HorizonState& lo = reversed ? *cur : *prev;
-      const HorizonState& hi = reversed ? *prev : *cur;
-      const Epoch e = clamp(linear, lo.epoch, hi.epoch);
-      if (debug_enabled()) debug("Satellite {} estimated horizon crossing to sensor {} at {}", sat_id(), sensor_id(), iso(e));
-
-      if (epoch_order::strictly_before(e.days_since_1950, from.days_since_1950) ||
-          epoch_order::strictly_after(e.days_since_1950, to.days_since_1950)) {
-        if (debug_enabled())
-          debug("Satellite {} estimated horizon crossing to sensor {} at {} is out of bounds ({} - {})", sat_id(),
-                sensor_id(), iso(e), iso(from), iso(to));
-      } else if (auto refined = refine(lo, hi, e)) {
-        const double tr = refined->epoch.days_since_1950;
-        if (epoch_order::strictly_before(tr, from.days_since_1950) ||
-            epoch_order::strictly_after(tr, to.days_since_1950)) {
-          if (debug_enabled())
-            debug("Satellite {} refined horizon crossing to sensor {} at {} is out of bounds ({} - {})", sat_id(),
-                  sensor_id(), iso(refined->epoch), iso(from), iso(to));
-        } else {
-          if (debug_enabled())
-            debug("Satellite {} refined horizon crossing to sensor {} at {}", sat_id(), sensor_id(),
-                  iso(refined->epoch));
-          return refined;
-        }
-      }
-    }
+    if (!crossings_between(*prev, *cur, system, found)) return Out();
+    if (!found.empty()) return Out(std::move(found.front().state));
     prev = std::move(cur);
-    const double next = from.days_since_1950 + (k + 1.0) * step;
-    if (!(next > t)) return stalled(sat_id(), sensor_id(), Epoch(t, from.time_system), step);
-    t = next;
-    k += 1.0;
   }
   return Out();
 }
@@ -235,8 +278,16 @@ Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Eph
   const Epoch end = states.back().epoch;
   const double step = std::fmin(0.5 * duration_days, kScanStepDays);
 
-  const auto h0 = scan.horizon_at(start);
-  if (!h0) return Out();
+  auto prev = scan.sample(start.days_since_1950, start.time_system);
+  if (!prev) return Out();
+  const HorizonState h0 = prev->h;
+  if (debug_enabled()) {
+    debug("Searching for horizon crossings between {} and {} for satellite {} and sensor {}", iso(start), iso(end),
+          scan.sat_id(), scan.sensor_id());
+    debug("At {} satellite {} is {:>3} deg elevation to sensor {} traveling at {:.3f} deg/s", iso(h0.epoch),
+          scan.sat_id(), display_f64(h0.elements.elevation), scan.sensor_id(),
+          h0.elements.elevation_rate.value_or(0.0));
+  }
 
   std::vector<HorizonAccess> accesses;
   auto close_pair = [&](const HorizonState& entry, const HorizonState& exit) {
@@ -248,68 +299,49 @@ Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Eph
     if (keep) accesses.push_back(HorizonAccess{scan.sat_id(), scan.sensor_id(), entry, exit});
   };
 
+  // One pass over the span: scan points start + k x step (computed from k) and the span end
+  // itself, every crossing between neighbours in time order. Visible at the start means
+  // strictly above the minimum there.
+  const bool visible_at_start = prev->above();
   std::optional<HorizonState> entry;
-  std::optional<HorizonState> exit;
-  if (h0->elements.elevation > min_el) {
-    entry = h0;
-    auto c = scan.next_crossing(start, end, step);
-    if (!c) return std::move(c).take_error();
-    exit = std::move(*c);
-    if (!exit) {
+  if (visible_at_start) entry = h0;
+  bool crossed = false;
+  std::vector<Crossing> found;
+  for (double k = 1.0; epoch_order::strictly_before(prev->t, end.days_since_1950); k += 1.0) {
+    double t = start.days_since_1950 + k * step;
+    const bool last = !epoch_order::strictly_before(t, end.days_since_1950);
+    if (last) t = end.days_since_1950;
+    if (!(t > prev->t)) return stalled(scan.sat_id(), scan.sensor_id(), Epoch(prev->t, start.time_system), step);
+    const TimeSystem system = last ? end.time_system : start.time_system;
+    auto cur = scan.sample(t, system);
+    if (!cur) return Out();
+    found.clear();
+    if (!scan.crossings_between(*prev, *cur, system, found)) return Out();
+    for (Crossing& c : found) {
+      crossed = true;
       if (debug_enabled())
-        debug("Satellite {} is always above sensor {} horizon between {} and {}", scan.sat_id(), scan.sensor_id(),
-              iso(start), iso(end));
-      const auto h1 = scan.horizon_at(end);
-      if (!h1) return Out();
-      accesses.push_back(HorizonAccess{scan.sat_id(), scan.sensor_id(), *h0, *h1});
-      return Out(std::move(accesses));
+        debug("Found satellite {} {} sensor {} horizon at {}", scan.sat_id(), c.rising ? "entry to" : "exit from",
+              scan.sensor_id(), iso(c.state.epoch));
+      if (c.rising) {
+        entry = std::move(c.state);
+      } else if (entry) {
+        close_pair(*entry, c.state);
+        entry.reset();
+      }
     }
-  } else {
-    auto c = scan.next_crossing(start, end, step);
-    if (!c) return std::move(c).take_error();
-    entry = std::move(*c);
-    if (!entry) {
-      if (debug_enabled())
-        debug("Satellite {} is never above sensor {} horizon between {} and {}", scan.sat_id(), scan.sensor_id(),
-              iso(start), iso(end));
-      return Out(std::move(accesses));
-    }
+    prev = std::move(cur);
   }
 
-  Epoch t = exit ? Epoch(exit->epoch.days_since_1950 + step, exit->epoch.time_system) : start;
-  while (epoch_order::at_or_before(t.days_since_1950, end.days_since_1950)) {
-    if (entry && exit) {
-      close_pair(*entry, *exit);
-      entry.reset();
-      exit.reset();
-    }
-    auto found = scan.next_crossing(t, end, step);
-    if (!found) return std::move(found).take_error();
-    if (!*found) break;
-    const HorizonState& c = **found;
-    const double rate = c.elements.elevation_rate.value_or(0.0);
-    if (rate > 0.0) {
-      if (debug_enabled())
-        debug("Found satellite {} entry to sensor {} horizon at {}", scan.sat_id(), scan.sensor_id(), iso(c.epoch));
-      entry = c;
-      exit.reset();
-    } else if (rate < 0.0) {
-      if (debug_enabled())
-        debug("Found satellite {} exit from sensor {} horizon at {}", scan.sat_id(), scan.sensor_id(), iso(c.epoch));
-      exit = c;
-    }
-    const Epoch next(c.epoch.days_since_1950 + step, c.epoch.time_system);
-    if (!(next.days_since_1950 > t.days_since_1950)) return stalled(scan.sat_id(), scan.sensor_id(), t, step);
-    t = next;
+  if (!crossed) {
+    if (debug_enabled())
+      debug("Satellite {} is {} above sensor {} horizon between {} and {}", scan.sat_id(),
+            visible_at_start ? "always" : "never", scan.sensor_id(), iso(start), iso(end));
+    // Above throughout: one access over the whole span, whatever its length.
+    if (visible_at_start) accesses.push_back(HorizonAccess{scan.sat_id(), scan.sensor_id(), h0, prev->h});
+    return Out(std::move(accesses));
   }
-
-  if (entry && exit) {
-    close_pair(*entry, *exit);
-  } else if (entry) {
-    const auto h1 = scan.horizon_at(end);
-    if (!h1) return Out();
-    close_pair(*entry, *h1);
-  }
+  // Still above at the span end: the access ends there.
+  if (entry) close_pair(*entry, prev->h);
   return Out(std::move(accesses));
 }
 

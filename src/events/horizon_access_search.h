@@ -3,11 +3,17 @@
 // sensor's (its site as TEME states).
 //
 // The elevation of the satellite from the sensor (HorizonState::from_teme_states of the
-// two interpolated states) is sampled every step = min(min_duration/2, 10 min); a change of
-// sign of (elevation - min_el) brackets a crossing, estimated linearly and refined by a
-// Newton iteration on the elevation rate, kept inside the bracket by bisection. Rising
-// crossings open an access, falling ones close it; accesses shorter than min_duration are
-// dropped. Every step writes a debug line to "orvantis::elements::ephemeris".
+// two interpolated states) is sampled every step = min(min_duration/2, 10 min) and at the
+// span end. Between two samples the elevation is taken to turn at most once: where its
+// rate changes sign the turn is located (regula falsi on the rate) and splits the
+// interval. Each part whose ends lie on either side of min_el holds a crossing, estimated
+// linearly and refined by a Newton iteration on the elevation rate, kept inside the
+// bracket by bisection. Rising crossings open an access, setting ones close it, so every
+// access begins and ends at a crossing or at the span's start or end with the satellite
+// above min_el there; a pass that rises and sets between two samples is seen through its
+// culmination, and a dip below min_el between two samples through its lowest point.
+// Accesses shorter than min_duration are dropped. Every step writes a debug line to
+// "orvantis::elements::ephemeris".
 //
 // Shared locks only, in the order sensor.states, self.states, sensor.grid, self.grid, held
 // for the whole search; many searches may run at once over the same ephemerides.
@@ -26,8 +32,8 @@
 namespace orv {
 
 // The first crossing of min_el (deg) by the elevation of `self` seen from `sensor` after
-// `from` and at or before `to`, sampled every step_days; none when there is none (or an
-// interpolation gives none). Crossings estimated or refined outside [from, to] are skipped.
+// `from` and at or before `to`, sampled every step_days from `from` and at `to`; none when
+// there is none (or an interpolation gives none).
 // Error text: step_days not a positive number, or too small to advance the scan.
 Result<std::optional<HorizonState>> get_next_horizon_crossing(const Ephemeris& self, const Ephemeris& sensor,
                                                               const Epoch& from, const Epoch& to, double min_el,

@@ -42,10 +42,12 @@ Result<InertialPropagator> InertialPropagator::clone_at_epoch(const Epoch& epoch
   return InertialPropagator(std::move(*tle));
 }
 
+// Initialising a key that SGP4 already holds replaces its state in one atomic step, so the
+// key is never without a state: every clone of the TLE shares it, and a propagation on
+// another thread must find either the old state or the new one. A failed initialisation
+// leaves the old state in place.
 Status InertialPropagator::reload() const {
   if (!tle_) return err("No TLE data to reload");
-  auto removed = saal::sgp4::remove(tle_->key());
-  if (!removed) return removed;
   return saal::sgp4::load(tle_->key());
 }
 

@@ -28,7 +28,8 @@ class InertialPropagator {
   Status step_to_epoch(const Epoch& epoch);
   // A new propagator holding a new element set of the same identity at the epoch.
   Result<InertialPropagator> clone_at_epoch(const Epoch& epoch) const;
-  // Renews the SGP4 state of the key from the element set still held by the store.
+  // Renews the SGP4 state of the key from the element set still held by the store, in one
+  // step (the key is never without a state; on failure the old state stays).
   Status reload() const;
 
   Result<KeplerianState> keplerian_state() const;

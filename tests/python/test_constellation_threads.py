@@ -1,19 +1,23 @@
-"""Constellation reports are the same at any pool size, and the close approaches of the
-screening agree with python-sgp4.
+"""Constellation reports are the same at any pool size and from any number of Python
+threads, and the close approaches of the screening agree with python-sgp4.
 
 Oracles: the reports computed in a fresh interpreter with one thread (every record, in
-order, as text); python-sgp4 propagation of the members' element sets.
+order, as text), or on the calling thread alone; python-sgp4 propagation of the members'
+element sets.
 """
 
 import json
 import math
 import os
 import random
+import threading
+from pathlib import Path
 
 import pytest
 from sgp4.api import Satrec
 
-from orvantis._orvantis.bodies import Constellation, Satellite
+from orvantis._orvantis.bodies import Constellation, Observatory, Satellite
+from orvantis._orvantis.catalogs import TLECatalog
 from orvantis._orvantis.time import TimeSpan
 
 from test_constellation import DS50_JD, START, epoch, leo_tles
@@ -61,6 +65,41 @@ def test_reports_are_the_same_at_one_and_eight_threads(run_py):
     index = {k: i for i, k in enumerate(runs[1]["keys"])}
     pairs = [(index[p], index[s]) for p, s, _, _ in runs[1]["ca"]]
     assert pairs == sorted(pairs) and all(i < j for i, j in pairs)
+
+
+def catalog_reports(catalog):
+    """Close approaches and accesses of a constellation built from the catalog, as sorted
+    records (member order is unspecified)."""
+    c = Constellation.from_tle_catalog(catalog)
+    start, end = epoch(START), epoch(START + 1.0)
+    ca = sorted((x.primary_id, x.secondary_id, x.epoch.days_since_1950, x.distance)
+                for x in c.get_ca_report_vs_many(start, end, 10.0).close_approaches)
+    access = sorted((x.satellite_id, x.start.epoch.days_since_1950, x.end.epoch.days_since_1950)
+                    for x in c.get_horizon_access_report(Observatory(40.0, -105.0, 1.6), start, end, 10.0,
+                                                         TimeSpan.from_minutes(20)).accesses)
+    return ca, access
+
+
+def test_screening_from_python_threads_equals_one_thread():
+    """Constellations built from one catalog share its element sets' library keys: four
+    Python threads screening them at once get what the calling thread gets alone."""
+    catalog = TLECatalog.from_tle_file(str(Path(HERE).parents[1] / "examples" / "data" / "catalog.tle"))
+    expected = catalog_reports(catalog)
+    assert len(expected[0]) > 100 and len(expected[1]) > 100
+    for _ in range(3):
+        results = [None] * 4
+
+        def work(i):
+            results[i] = catalog_reports(catalog)
+
+        threads = [threading.Thread(target=work, args=(i,)) for i in range(len(results))]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        for ca, access in results:
+            assert len(ca) == len(expected[0]) and ca == expected[0]
+            assert len(access) == len(expected[1]) and access == expected[1]
 
 
 def sgp4_position(sat, days):

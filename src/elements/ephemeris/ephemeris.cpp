@@ -23,13 +23,16 @@ Result<double> spacing_seconds(const CartesianState& earlier, const CartesianSta
   return span->in_seconds();
 }
 
-// The grid after the state at index i of `states` was written, or the text of a spacing
-// that could not be computed.
-Result<UniformGrid> updated_grid(UniformGrid grid, const std::vector<CartesianState>& states, std::size_t i) {
+// The grid after the state at index i of `states` was written (`appended`: inserted after
+// every other state), or the text of a spacing that could not be computed.
+Result<UniformGrid> updated_grid(UniformGrid grid, const std::vector<CartesianState>& states, std::size_t i,
+                                 bool appended) {
   if (!grid.is_uniform) return grid;
   grid.start = states.front().epoch;
-  if (states.size() == 1) {
+  const std::size_t n = states.size();
+  if (n == 1) {
     grid.step.reset();
+    grid.short_tail = false;
     return grid;
   }
   if (!grid.step) {
@@ -46,17 +49,31 @@ Result<UniformGrid> updated_grid(UniformGrid grid, const std::vector<CartesianSt
     grid.is_uniform = false;
     return grid;
   }
+  // A short last spacing that a state appended after it turns into an inner one.
+  if (appended && grid.short_tail) grid.is_uniform = false;
+  // The spacing from state j to state j + 1 must be the step; the last one (j + 2 = n) may
+  // be shorter.
+  auto check = [&](std::size_t j, double spacing) {
+    const bool last = j + 2 == n;
+    if (std::fabs(spacing - step) <= kGridToleranceSeconds) {
+      if (last) grid.short_tail = false;
+    } else if (last && spacing > 0.0 && spacing < step) {
+      grid.short_tail = true;
+    } else {
+      grid.is_uniform = false;
+    }
+  };
   // Both neighbouring spacings are computed (a failed left check does not skip the right
   // one), so a spacing that cannot be had refuses the state whatever the other shows.
   if (i > 0) {
     auto left = spacing_seconds(states[i - 1], states[i]);
     if (!left) return std::move(left).take_error();
-    if (std::fabs(*left - step) > kGridToleranceSeconds) grid.is_uniform = false;
+    check(i - 1, *left);
   }
-  if (i + 1 < states.size()) {
+  if (i + 1 < n) {
     auto right = spacing_seconds(states[i], states[i + 1]);
     if (!right) return std::move(right).take_error();
-    if (std::fabs(*right - step) > kGridToleranceSeconds) grid.is_uniform = false;
+    check(i, *right);
   }
   return grid;
 }
@@ -102,7 +119,7 @@ Status Ephemeris::add_state(const CartesianState& state) {
   if (!replaced) states.insert(states.begin() + static_cast<std::ptrdiff_t>(i), teme);
 
   std::unique_lock grid_guard(b.grid_lock_);
-  auto grid = updated_grid(b.grid_, states, i);
+  auto grid = updated_grid(b.grid_, states, i, !replaced && i + 1 == states.size());
   if (!grid) {
     // Refused: put the list back as it was; readers never saw the change.
     if (replaced)

@@ -59,7 +59,9 @@ class Ephemeris {
   // Stores `state` (converted to TEME) in epoch order; a stored state within 1e-10 day of
   // it is replaced (the count does not change). The first two stored states fix the grid
   // step; every later insertion is checked against it (within 8.64e-6 s on both sides) and
-  // a failed check makes the grid non-uniform for good.
+  // a failed check makes the grid non-uniform for good. The last spacing alone may be
+  // shorter than the step (a short tail); a state appended after a short tail ends the
+  // uniform grid.
   // Refused, the store unchanged: a day count that is not finite; a state whose spacing to
   // a neighbour cannot be computed because their time systems do not convert (the epoch
   // difference's error text).

@@ -89,7 +89,9 @@ std::optional<CartesianState> interpolate_state_with_grid(std::span<const Cartes
     const double step = *grid.step;
     const double f = (x - grid.start.days_since_1950) / (step / kSecondsPerDay);
     const double r = std::round(f);
-    if (step * std::fabs(f - r) <= kGridToleranceSeconds && r >= 0.0 && r < static_cast<double>(n))
+    // Grid points: every stored state but a last one that closes a short tail.
+    const double points = static_cast<double>(grid.short_tail ? n - 1 : n);
+    if (step * std::fabs(f - r) <= kGridToleranceSeconds && r >= 0.0 && r < points)
       return states[static_cast<std::size_t>(r)];
     const std::int64_t k = saturating_floor(f);
     if (k < 0) return first;

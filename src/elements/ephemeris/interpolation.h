@@ -18,11 +18,18 @@ namespace orv {
 //   step:       spacing of the stored states (s); absent until two states are stored,
 //               positive whenever present.
 //   start:      epoch of the first stored state (kept current while is_uniform holds).
-//   is_uniform: true until a spacing check fails; never true again afterwards.
+//   is_uniform: true while every neighbouring spacing equals step (within 8.64e-6 s),
+//               except that the last one may be shorter; false once a check fails, and
+//               never true again afterwards.
+//   short_tail: the last spacing is shorter than step (an ephemeris that ends at the end
+//               of a span that is not a whole number of steps).
+// On such a grid stored state k lies at start + k x step for every k but the last, so the
+// index of a day count is found by one division.
 struct UniformGrid {
   std::optional<double> step;
   Epoch start;
   bool is_uniform = true;
+  bool short_tail = false;
 };
 
 // Largest difference (s) between a neighbouring spacing and the grid step, and between a
@@ -55,7 +62,9 @@ CartesianState hermite_interpolate(const CartesianState& a, const CartesianState
 //   - on a uniform grid (is_uniform, step present and positive): the fractional index
 //     f = (x - start)/(step/86400); a request within 8.64e-6 s of grid point round(f) gets
 //     that stored state unchanged, otherwise Hermite between states floor(f) and
-//     floor(f) + 1 (first or last state when that pair does not exist);
+//     floor(f) + 1 (first or last state when that pair does not exist). With a short tail
+//     the last state is not a grid point; a request between it and the state before lies
+//     inside that grid interval and is interpolated between the two;
 //   - otherwise: binary search; a stored state equal to x within the tolerance is
 //     returned unchanged, else Hermite between the two neighbours.
 std::optional<CartesianState> interpolate_state_with_grid(std::span<const CartesianState> states,

@@ -28,35 +28,40 @@ Ephemeris build(Satellite& s, double start, double end, const TimeSpan& step) {
   return **e;
 }
 
-TEST(SatelliteEphemeris, StepIsCappedAtAQuarterOfTheSpan) {
+TEST(SatelliteEphemeris, StepIsCappedAtAQuarterOfTheSpanAndTheGridEndsAtTheEnd) {
   struct Case {
     double span_minutes, step_minutes;
     std::size_t states;
-    double spacing_minutes;
+    double spacing_minutes;  // of every state but the last, which lies at the end
   } cases[] = {
       {10.0, 1440.0, 5, 2.5},  // a one-day step over ten minutes: quarter span
       {60.0, 10.0, 7, 10.0},   // the step itself
-      {60.0, 7.0, 9, 7.0},     // the last grid point falls short of the end (56 min)
+      {60.0, 7.0, 10, 7.0},    // 0, 7, ..., 56 min, then a 4-minute step to the end
       {30.0, 7.5, 5, 7.5},     // step equal to the quarter span
+      {1440.0, 10.0, 145, 10.0},  // a whole day of 10-minute steps: 145 states
+      {1443.0, 10.0, 146, 10.0},  // three minutes more: a last step of 3 minutes
   };
   for (const auto& c : cases) {
     Satellite s = iss();
     const double t0 = kIssEpoch + 0.25;
-    Ephemeris e = build(s, t0, t0 + c.span_minutes * kMinute, TimeSpan::from_minutes(c.step_minutes));
+    const double t1 = t0 + c.span_minutes * kMinute;
+    Ephemeris e = build(s, t0, t1, TimeSpan::from_minutes(c.step_minutes));
     EXPECT_EQ(e.get_number_of_states(), c.states) << c.span_minutes << " " << c.step_minutes;
     auto range = e.get_epoch_range();
     ASSERT_TRUE(range);
     EXPECT_EQ(range->first.days_since_1950, t0);
-    EXPECT_NEAR(range->second.days_since_1950, t0 + (c.states - 1) * c.spacing_minutes * kMinute, 1e-10);
+    EXPECT_EQ(range->second.days_since_1950, t1);  // exactly the end
     EXPECT_EQ(e.satellite_id(), s.id);
     EXPECT_EQ(e.norad_id(), 25544);
+    // The grid stays uniform (a shorter last step included), so lookups index it directly.
+    EXPECT_TRUE(e.get_grid().is_uniform);
     // Every stored state is the SGP4 state of an independent copy of the element set.
     const auto oracle = tle(kIss1, kIss2);
     for (std::size_t k = 0; k < c.states; ++k) {
-      const Epoch at = utc(t0 + k * c.spacing_minutes * kMinute);
-      auto got = e.get_state_at_epoch(at);  // the stored state, with its own epoch
+      const double t = k + 1 == c.states ? t1 : t0 + k * c.spacing_minutes * kMinute;
+      auto got = e.get_state_at_epoch(utc(t));  // the stored state, with its own epoch
       ASSERT_TRUE(got);
-      EXPECT_NEAR(got->epoch.days_since_1950, at.days_since_1950, 1e-10);
+      EXPECT_NEAR(got->epoch.days_since_1950, t, 1e-10);
       auto want = oracle.get_cartesian_state_at_epoch(got->epoch);
       ASSERT_TRUE(want);
       EXPECT_LT(got->position.distance(want->position), 1e-9) << k;
@@ -147,8 +152,13 @@ TEST(SatelliteEphemeris, StartInAnotherTimeSystemIsConvertedForTheSpan) {
   const double span = 0.01 + 33.0 / 86400.0;
   auto range = (*e)->get_epoch_range();
   EXPECT_EQ(range->first.time_system, TimeSystem::TAI);
-  EXPECT_NEAR(range->second.days_since_1950 - t0, 0.75 * span, 1e-12);
-  EXPECT_EQ((*e)->get_number_of_states(), 4u);  // the fifth grid point lies past the end's count
+  // The fifth grid point lies past the end's count; the last state is at that count.
+  EXPECT_EQ((*e)->get_number_of_states(), 5u);
+  EXPECT_EQ(range->second.days_since_1950, t0 + 0.01);
+  EXPECT_EQ(range->second.time_system, TimeSystem::TAI);
+  auto fourth = (*e)->get_state_at_epoch(Epoch(t0 + 0.75 * span, TimeSystem::TAI));
+  ASSERT_TRUE(fourth);
+  EXPECT_NEAR(fourth->epoch.days_since_1950 - t0, 0.75 * span, 1e-12);
   // A start the epoch difference cannot convert is a broken invariant.
   Satellite t = iss();
   EXPECT_THROW((void)t.get_ephemeris(Epoch(t0, TimeSystem::TT), utc(t0 + 0.01), TimeSpan::from_days(1.0)),

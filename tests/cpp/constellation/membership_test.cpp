@@ -84,7 +84,7 @@ TEST(Membership, StepToEpochKeepsFailedMembersInTheReceiverOnly) {
   EXPECT_EQ(empty.step_to_epoch(later).name, std::optional<std::string>("none"));
 }
 
-TEST(BatchEpochGrid, FollowsTheAccumulatedSteps) {
+TEST(BatchEpochGrid, IsStartPlusWholeSteps) {
   const double h = 0.25;
   struct Case {
     double start, end, step;
@@ -109,6 +109,14 @@ TEST(BatchEpochGrid, FollowsTheAccumulatedSteps) {
       EXPECT_EQ((*grid)[k].time_system, TimeSystem::UTC);  // start's
     }
   }
+  // One day of 10-minute steps from a day count near 27,000: steps added one after the
+  // other end 1.2e-10 day past the end and lose it; start + k x step keeps all 145.
+  const double t0 = 27089.0, step = TimeSpan::from_minutes(10).in_days();
+  auto day = orv::batch_epoch_grid(utc(t0), utc(t0 + 1.0), TimeSpan::from_minutes(10));
+  ASSERT_TRUE(day);
+  ASSERT_EQ(day->size(), 145u);
+  for (std::size_t k = 0; k < day->size(); ++k) EXPECT_EQ((*day)[k].days_since_1950, t0 + k * step) << k;
+  EXPECT_NEAR(day->back().days_since_1950, t0 + 1.0, 1e-10);
 }
 
 TEST(BatchEpochGrid, RefusesStepsThatCannotAdvance) {

@@ -179,17 +179,17 @@ TEST(HorizonAccesses, HalfTheMinimumDurationIsTheEphemerisStep) {
   c.add("iss", bodies_test::iss());
   c.add("mate", bodies_test::mate());
   const orv::Observatory site(45.0, -75.0, 0.1);
-  const TimeSpan min_duration = TimeSpan::from_minutes(10);
+  const TimeSpan min_duration = TimeSpan::from_minutes(4);
   auto report = orv::get_horizon_access_report(c, site, utc(kT0), utc(kT0 + 1.0), 10.0, min_duration);
   ASSERT_TRUE(report) << report.error();
   EXPECT_EQ(report->elevation_threshold, 10.0);
-  // Each member now caches a 5-minute ephemeris; the report holds, member after member,
-  // exactly the accesses of the search over it against the site's 5-minute ephemeris.
-  const auto sensor = *site.get_ephemeris(utc(kT0), utc(kT0 + 1.0), TimeSpan::from_minutes(5));
+  // Each member now caches a 2-minute ephemeris; the report holds, member after member,
+  // exactly the accesses of the search over it against the site's 2-minute ephemeris.
+  const auto sensor = *site.get_ephemeris(utc(kT0), utc(kT0 + 1.0), TimeSpan::from_minutes(2));
   std::vector<std::tuple<std::string, double, double>> expected, got;
   for (const auto& key : c.keys()) {
     const auto eph = *c.get(key)->ephemeris_cache();
-    ASSERT_NEAR(eph.get_grid().step.value_or(0.0), 300.0, 1e-6);
+    ASSERT_NEAR(eph.get_grid().step.value_or(0.0), 120.0, 1e-6);
     const auto accesses = orv::get_horizon_accesses(eph, sensor, 10.0, min_duration);
     ASSERT_TRUE(accesses && *accesses);
     for (const auto& a : **accesses)

@@ -54,13 +54,16 @@ TEST(TrackVisibility, DegenerateGeometry) {
   EXPECT_TRUE(orv::track_in_field_of_view(CartesianVector(0.0, 0.0, 7000.0), sensor, zero, 0.0));
   // A track position that is not a number is never visible.
   EXPECT_FALSE(orv::track_in_field_of_view(CartesianVector(nan, 0.0, 0.0), sensor, d, 360.0));
-  // The cosine is not clamped: one that rounds to just above 1 gives no angle, and the
-  // track counts as not visible though it lies on the pointing direction.
+  // A track on the pointing direction whose cosine rounds to just above 1 is visible (and
+  // one opposite it, whose cosine rounds below -1, is not).
   const CartesianVector v(0.08282494558699316, 0.8782983255570211, -0.23759152462357513);
+  const CartesianVector minus_v(-v.x, -v.y, -v.z);
   ASSERT_GT(((v.x * v.x + v.y * v.y) + v.z * v.z) / (std::sqrt((v.x * v.x + v.y * v.y) + v.z * v.z) *
                                                      std::sqrt((v.x * v.x + v.y * v.y) + v.z * v.z)),
             1.0);
-  EXPECT_FALSE(orv::track_in_field_of_view(v, zero, v, 0.0));
+  EXPECT_TRUE(orv::track_in_field_of_view(v, zero, v, 0.0));
+  EXPECT_FALSE(orv::track_in_field_of_view(minus_v, zero, v, 0.0));
+  EXPECT_TRUE(orv::track_in_field_of_view(minus_v, zero, v, 360.0));
 }
 
 orv::Observation observation_at(double day_count, orv::TimeSystem system = orv::TimeSystem::UTC) {

@@ -78,20 +78,37 @@ TEST(Hermite, CoincidentStatesGiveTheFirstUnchanged) {
 }
 
 TEST(GridLookup, UniformIndexAgreesWithBinarySearch) {
-  // Two stores of the same 60 s samples; one is made non-uniform by a last state 37 s
-  // after the others, so its lookups take the binary search.
+  // Two stores of the same 60 s samples, the last one 37 s after the one before it (a
+  // short tail, as where a span is not a whole number of steps). The first is built in
+  // epoch order and keeps a uniform grid; the second takes its first two states 120 s
+  // apart, so its grid is not uniform and its lookups take the binary search.
   const Kepler leo{6778.0, 0.001, 51.6, 30.0, 40.0, 0.0, kT0};
   const double end = kT0 + 0.25;
+  const double tail = end + 37.0 / 86400.0;
   Ephemeris uniform = ephem_test::build_ephemeris("U", [&](double t) { return leo.at(t); }, kT0, end, 60.0);
-  Ephemeris searched = ephem_test::build_ephemeris("S", [&](double t) { return leo.at(t); }, kT0, end, 60.0);
-  ASSERT_TRUE(searched.add_state(leo.at(end + 37.0 / 86400.0)).ok());
+  ASSERT_TRUE(uniform.add_state(leo.at(tail)).ok());
+  auto searched = Ephemeris::create("S", std::nullopt, leo.at(kT0 + 120.0 / 86400.0));
+  ASSERT_TRUE(searched);
+  for (int k = 0; kT0 + k * 60.0 / 86400.0 <= end + 1e-10; ++k)
+    ASSERT_TRUE(searched->add_state(leo.at(kT0 + k * 60.0 / 86400.0)).ok());
+  ASSERT_TRUE(searched->add_state(leo.at(tail)).ok());
+  ASSERT_EQ(uniform.get_number_of_states(), searched->get_number_of_states());
   ASSERT_TRUE(uniform.get_grid().is_uniform);
-  ASSERT_FALSE(searched.get_grid().is_uniform);
+  ASSERT_TRUE(uniform.get_grid().short_tail);
+  ASSERT_FALSE(searched->get_grid().is_uniform);
 
-  for (double u = -100.0; u < 0.25 * 86400.0; u += 13.7) {
+  std::vector<double> offsets;  // s from kT0
+  for (double u = -100.0; u < 0.25 * 86400.0 + 60.0; u += 13.7) offsets.push_back(u);
+  // On the last grid point, inside the tail, at its end and on the grid point the tail
+  // falls short of. (Within 8.64e-6 s of a grid point the uniform index returns the grid
+  // state where the search interpolates, by design; such requests are left out.)
+  for (double u : {0.0, 60.0, 21540.0, 21599.99, 21600.0, 21600.01, 21610.0, 21636.9999, 21637.0, 21637.0001,
+                   21659.9999, 21660.0})
+    offsets.push_back(u);
+  for (double u : offsets) {
     const Epoch e(kT0 + u / 86400.0, TimeSystem::UTC);
     const auto a = uniform.get_state_at_epoch(e);
-    const auto b = searched.get_state_at_epoch(e);
+    const auto b = searched->get_state_at_epoch(e);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->epoch.days_since_1950, b->epoch.days_since_1950) << u;
     EXPECT_EQ(a->position.x, b->position.x) << u;

@@ -118,6 +118,7 @@ struct GridCase {
   std::vector<double> offsets;  // seconds, in the order added
   bool uniform;
   double step;  // s; 0: absent
+  bool short_tail = false;
 };
 
 class EphemerisGrid : public ::testing::TestWithParam<GridCase> {};
@@ -126,6 +127,9 @@ TEST_P(EphemerisGrid, SpacingBookkeeping) {
   const GridCase& c = GetParam();
   const auto g = make(c.offsets).get_grid();
   EXPECT_EQ(g.is_uniform, c.uniform);
+  if (c.uniform) {
+    EXPECT_EQ(g.short_tail, c.short_tail);
+  }
   if (c.step == 0.0) {
     EXPECT_FALSE(g.step.has_value());
   } else {
@@ -145,7 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{"gap", {0, 60, 120, 300}, false, 60.0},           //
                       GridCase{"offset_within_8.64us", {0, 60, 120.000008}, true, 60.0},
                       GridCase{"offset_beyond_8.64us", {0, 60, 120.00001}, false, 60.0},
-                      GridCase{"replaced_within_tolerance", {0, 60, 120, 60.000001}, true, 60.0}),
+                      GridCase{"replaced_within_tolerance", {0, 60, 120, 60.000001}, true, 60.0},
+                      // The last spacing alone may be shorter (a span that is not a whole
+                      // number of steps); anything after it, or a short inner one, breaks the grid.
+                      GridCase{"short_tail", {0, 60, 120, 157}, true, 60.0, true},
+                      GridCase{"short_tail_within_tolerance_is_whole", {0, 60, 119.999992}, true, 60.0, false},
+                      GridCase{"short_tail_then_appended", {0, 60, 120, 157, 217}, false, 60.0},
+                      GridCase{"short_tail_then_appended_whole", {0, 60, 90, 150}, false, 60.0},
+                      GridCase{"short_tail_kept_by_inner_replacement", {0, 60, 120, 157, 60.000001}, true, 60.0,
+                               true},
+                      GridCase{"short_tail_replaced_by_whole_step", {0, 60, 119.99999, 119.999997}, true, 60.0, false},
+                      GridCase{"short_first_spacing", {60, 97, 0}, false, 37.0},
+                      GridCase{"long_tail", {0, 60, 120, 190}, false, 60.0}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
@@ -200,7 +215,7 @@ TEST(EphemerisCreate, RefusesNonFiniteEpoch) {
 }
 
 TEST(EphemerisAdd, NonUniformStoreComputesNoSpacingSoAnyTimeSystemGoesIn) {
-  Ephemeris e = make({0, 60, 90});
+  Ephemeris e = make({0, 60, 150});
   ASSERT_FALSE(e.get_grid().is_uniform);
   ASSERT_TRUE(e.add_state(marker(kT0 + 30.0 * kSec, TimeSystem::TT)).ok());
   EXPECT_EQ(e.get_number_of_states(), 4u);

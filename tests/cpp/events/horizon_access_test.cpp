@@ -253,6 +253,13 @@ TEST_P(HorizonProfile, AccessesMatchTheProfile) {
 const Profile kPasses{0.0, 30.0, 2400.0, 1200.0};
 const Profile kVisibleAtStart{0.0, 30.0, 2400.0, 0.0};
 const Profile kOpenAtEnd{0.0, 30.0, 2400.0, 7200.0};
+// A 3.9-minute pass above 10 deg culminating at 1500 s, with nothing else above 10 deg in
+// two hours; and the mirror image, a 3.9-minute dip below 10 deg. A 20-minute minimum
+// duration samples every 10 minutes: at 1200 and 1800 s, on either side of both.
+const Profile kShortPass{-20.0, 30.04, 14400.0, 1500.0};
+const Profile kShortDip{30.0, -20.04, 14400.0, 1500.0};
+// The same pass culminating on a sample point (1200 s).
+const Profile kShortPassSampled{-20.0, 30.04, 14400.0, 1200.0};
 // An access ending 2 minutes before the span end, sampled every 10 minutes.
 const Profile kEndsJustBefore{0.0, 30.0, 2400.0, 7200.0 - 120.0 - 2400.0 / (2 * ephem_test::kPi) * std::acos(1.0 / 3.0)};
 
@@ -263,7 +270,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfileCase{"open_at_end", kOpenAtEnd, 7200.0, 60.0, pairs_of(kOpenAtEnd, 7200.0)},
                       ProfileCase{"always_above_whatever_the_duration", {50.0, 10.0, 2400.0, 0.0}, 7200.0, 86400.0,
                                   {{-1.0, -2.0}}},
-                      ProfileCase{"never_above", {-20.0, 20.0, 2400.0, 0.0}, 7200.0, 60.0, {}}),
+                      ProfileCase{"never_above", {-20.0, 20.0, 2400.0, 0.0}, 7200.0, 60.0, {}},
+                      // Shorter than the minimum duration, whether or not a sample falls in it.
+                      ProfileCase{"short_pass_between_samples", kShortPass, 7200.0, 1200.0, {}},
+                      ProfileCase{"short_pass_on_a_sample", kShortPassSampled, 7200.0, 1200.0, {}},
+                      ProfileCase{"short_pass_kept", kShortPassSampled, 7200.0, 180.0,
+                                  pairs_of(kShortPassSampled, 7200.0)},
+                      // Two accesses of 23 and 93 minutes, not one through the dip.
+                      ProfileCase{"short_dip_between_samples", kShortDip, 7200.0, 1200.0,
+                                  pairs_of(kShortDip, 7200.0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HorizonAccess, ExitLessThanAStepBeforeTheEndIsReported) {
@@ -274,6 +289,22 @@ TEST(HorizonAccess, ExitLessThanAStepBeforeTheEndIsReported) {
   ASSERT_EQ(r.accesses.size(), expected.size());
   ASSERT_FALSE(r.accesses.empty());
   EXPECT_NEAR(seconds_between(r.accesses.back().end.epoch, kT0), 7200.0 - 120.0, 0.01);
+}
+
+TEST(HorizonAccess, CrossingsBetweenTwoSamplesAreFoundThroughTheTurn) {
+  // The first crossing of a pass, and of a dip, that begin and end between two samples
+  // 10 minutes apart.
+  for (const Profile& p : {kShortPass, kShortDip}) {
+    const SearchRun r = run(p, 7200.0, 10.0, TimeSpan::from_minutes(20.0));
+    const Epoch from(kT0, TimeSystem::UTC), to(kT0 + 7200.0 / kDay, TimeSystem::UTC);
+    auto c = orv::get_next_horizon_crossing(r.sat, r.site, from, to, 10.0, 600.0 / kDay);
+    ASSERT_TRUE(c.ok()) << c.error();
+    ASSERT_TRUE(c->has_value());
+    const std::vector<double> expected = p.crossings(10.0, 7200.0);
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_NEAR(seconds_between((*c)->epoch, kT0), expected[0], 0.01);
+    EXPECT_NEAR((*c)->elements.elevation, 10.0, 1e-6);
+  }
 }
 
 TEST(HorizonAccess, MinimumDurationIsAtLeast) {
@@ -294,8 +325,10 @@ TEST(HorizonAccess, MinimumDurationIsAtLeast) {
   EXPECT_EQ(count(TimeSpan::from_days(std::nextafter(d, 1.0))), 0u);
 }
 
-TEST(HorizonAccess, ElevationEqualToTheMinimumAtTheStartIsNotVisible) {
-  // Rising through the minimum exactly at the span start.
+TEST(HorizonAccess, RisingThroughTheMinimumAtTheStartOpensTheAccessThere) {
+  // Rising through the minimum exactly at the span start: not visible there (visible is
+  // strictly above), but the elevation crosses the minimum there, so the access that
+  // follows starts at the span start and is the one found with a minimum just below.
   const Profile rising{0.0, 30.0, 2400.0, 600.0};
   const double end = kT0 + 7200.0 / kDay;
   Ephemeris sat = ephem_test::build_ephemeris("SAT", [&](double t) { return rising.at(t); }, kT0, end, 10.0);
@@ -307,8 +340,11 @@ TEST(HorizonAccess, ElevationEqualToTheMinimumAtTheStartIsNotVisible) {
   auto equal = orv::get_horizon_accesses(sat, site, el0, TimeSpan::from_seconds(60.0));
   ASSERT_TRUE(above.ok() && equal.ok());
   ASSERT_FALSE((*above)->empty());
-  EXPECT_EQ((*above)->front().start.epoch.days_since_1950, kT0);  // visible: the span start
-  for (const HorizonAccess& a : **equal) EXPECT_GT(a.start.epoch.days_since_1950, kT0);
+  ASSERT_EQ((*equal)->size(), (*above)->size());
+  const HorizonAccess& first = (*equal)->front();
+  EXPECT_EQ(first.start.epoch.days_since_1950, kT0);
+  EXPECT_EQ(first.start.elements.elevation, el0);
+  EXPECT_NEAR(seconds_between(first.end.epoch, (*above)->front().end.epoch.days_since_1950), 0.0, 1e-3);
 }
 
 TEST(HorizonAccess, StepFollowsTheMinimumDuration) {

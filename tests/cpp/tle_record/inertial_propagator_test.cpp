@@ -1,11 +1,15 @@
 // InertialPropagator: re-epoching, cloning at an epoch, reloading, and the osculating case.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <regex>
+#include <thread>
+#include <vector>
 
 #include "saal/src/sgp4.h"
 #include "saalengine/sgp4prop.h"
+#include "saalengine/tle.h"
 #include "src/lib/panic.h"
 #include "src/propagation/inertial_propagator.h"
 #include "tests/cpp/tle_record/support.h"
@@ -138,15 +142,62 @@ TEST(Reload, RenewsTheSgp4StateOfTheSameKey) {
   EXPECT_EQ(after_reload->velocity.z, before->velocity.z);
 }
 
-TEST(Reload, RemovalFailureIsReported) {
+TEST(Reload, RestoresAStateRemovedElsewhereAndKeepsItWhenTheLoadFails) {
   const TLE tle = test::load(test::kIss);
+  const TLE clone = tle;
   const InertialPropagator p(tle);
+  const Epoch e = after(tle, 0.3);
+  const auto before = clone.get_cartesian_state_at_epoch(e);
+  ASSERT_TRUE(before);
   ASSERT_EQ(Sgp4RemoveSat(tle.key()), 0);  // someone else removed the SGP4 state
+  ASSERT_TRUE(p.reload().ok());
+  ASSERT_TRUE(test::in_sgp4(tle.key()));
+  // The element set leaves the store: the load fails naming the key, the state stays.
+  ASSERT_EQ(TleRemoveSat(tle.key()), 0);
   auto st = p.reload();
   ASSERT_FALSE(st.ok());
   EXPECT_NE(st.error().find(std::to_string(tle.key())), std::string::npos) << st.error();
-  ASSERT_TRUE(saal::sgp4::load(tle.key()).ok());
-  EXPECT_TRUE(p.reload().ok());
+  const auto kept = clone.get_cartesian_state_at_epoch(e);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->position.x, before->position.x);
+}
+
+TEST(Reload, CopiesOnOtherThreadsAlwaysFindAState) {
+  // One thread reloads the key over and over while others propagate copies of the TLE
+  // (copies share the key): every propagation succeeds and gives the first thread's state.
+  const TLE tle = test::load(test::kIss);
+  const InertialPropagator p(tle);
+  const Epoch e = after(tle, 0.3);
+  const auto expected = tle.get_cartesian_state_at_epoch(e);
+  ASSERT_TRUE(expected);
+  std::atomic<bool> done{false};
+  std::atomic<int> reloads{0}, failed_reloads{0};
+  std::thread reloader([&] {
+    while (!done.load()) {
+      if (!p.reload().ok()) failed_reloads.fetch_add(1);
+      reloads.fetch_add(1);
+    }
+  });
+  std::vector<std::thread> workers;
+  std::atomic<int> lost{0}, differ{0};
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&, copy = tle] {
+      for (int k = 0; k < 20000; ++k) {
+        const auto s = copy.get_cartesian_state_at_epoch(e);
+        if (!s) {
+          lost.fetch_add(1);
+        } else if (s->position.x != expected->position.x || s->velocity.z != expected->velocity.z) {
+          differ.fetch_add(1);
+        }
+      }
+    });
+  for (auto& w : workers) w.join();
+  done.store(true);
+  reloader.join();
+  EXPECT_GT(reloads.load(), 0);
+  EXPECT_EQ(failed_reloads.load(), 0);
+  EXPECT_EQ(lost.load(), 0);
+  EXPECT_EQ(differ.load(), 0);
 }
 
 TEST(WithoutTle, EveryOperationFailsAsOsculating) {

@@ -1,0 +1,32 @@
+// Day counts of a stepped time grid over [first, last]:
+//
+//   t_k = first + k x step, k = 0, 1, 2, ..., kept while t_k < last or |t_k - last| < 1e-10 day.
+//
+// Every t_k is computed from k, never accumulated step by step: accumulated rounding puts
+// the last point of a whole-day grid of 10-minute steps (near day count 27,000) 1.2e-10
+// day past `last`, just outside the tolerance, and so loses it. A span of exactly n steps
+// therefore gives n + 1 points; first = last, or first after last, gives first alone.
+// The caller makes sure the grid advances (step positive and large enough to change
+// `first`).
+#pragma once
+
+#include <cmath>
+
+#include "src/time/epoch.h"
+
+namespace orv {
+
+// True while t is a point of a grid ending at `last`: t < last or |t - last| < 1e-10 day.
+inline bool grid_point_in_span(double t, double last) { return last > t || std::fabs(t - last) < kEpochTolerance; }
+
+// Calls f(t_k) for k = 1, 2, ... while t_k is a point of the grid, in order, until f
+// returns false.
+template <class F>
+void for_each_step_after_first(double first, double last, double step, F&& f) {
+  for (double k = 1.0;; k += 1.0) {
+    const double t = first + k * step;
+    if (!grid_point_in_span(t, last) || !f(t)) return;
+  }
+}
+
+}  // namespace orv
