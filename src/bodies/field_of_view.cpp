@@ -19,15 +19,15 @@ FieldOfViewReport get_field_of_view_report(const Observatory& observatory, const
   if (!g) throw unwrap_failed("\"" + g.error() + "\"");
   const double theta = observatory.longitude * kDegToRad + *g;
   const CartesianVector u = sensor_direction.observed_direction();
-  const double u_norm = u.magnitude();
 
   std::vector<std::optional<FieldOfViewCandidate>> found(members.size());
   pool::parallel_for(members.size(), [&](std::size_t i) {
     const auto state = members[i].satellite->get_state_at_epoch(epoch);
     if (!state) return;
     const CartesianVector d = state->position - site;
-    const double norms = d.magnitude() * u_norm;
-    const double angle = norms == 0.0 ? 0.0 : std::acos(d.dot(u) / norms) * kRadToDeg;
+    // The angle's cosine is clamped (CartesianVector::angle): a satellite on the pointing
+    // direction, whose cosine can round just past 1, is at angle 0.
+    const double angle = d.angle(u) * kRadToDeg;
     if (!(angular_threshold >= angle)) return;
     found[i] = FieldOfViewCandidate{*members[i].key, observatory.topocentric_from_state(*state, site, theta, frame)};
   });

@@ -87,6 +87,29 @@ TEST(FieldOfView, ConeAdmitsTheSatellitesWithinTheThreshold) {
   }
 }
 
+// Pointing exactly at a satellite: the cosine of the cone angle can round just past 1,
+// which must count as on the axis (angle 0), never as an angle that is not a number. (The
+// threshold allows for the resolution of the arc cosine near 1, about 1e-6 deg.)
+TEST(FieldOfView, SatelliteOnThePointingDirectionIsACandidate) {
+  const Members m = spread();
+  const auto refs = m.refs();
+  Observatory o(45.0, -75.0, 0.1);
+  int checked = 0;
+  for (int minute = 0; minute < 90; ++minute) {
+    const Epoch t = utc(kIssEpoch + minute / 1440.0);
+    for (std::size_t i = 0; i < m.sats.size(); ++i) {
+      if (!m.sats[i].propagator()) continue;
+      const TopocentricElements pointing = *o.get_topocentric_to_satellite(t, m.sats[i], ReferenceFrame::TEME);
+      const auto report = orv::get_field_of_view_report(o, t, pointing, 1e-5, refs, ReferenceFrame::TEME);
+      bool found = false;
+      for (const auto& c : report.candidates) found = found || c.satellite_id == m.keys[i];
+      EXPECT_TRUE(found) << m.keys[i] << " at minute " << minute;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 TEST(FieldOfView, ReportCarriesTheRequestAndTemeSite) {
   const Members m = spread();
   Observatory o(45.0, -75.0, 0.1);
