@@ -47,7 +47,7 @@ extern "C" void KepOscToMean(const double oscKep[6], double meanKep[6]) {
     default:
       std::snprintf(msg, sizeof msg,
                     "KepOscToMean: the mean elements did not converge (state mismatch %.3g "
-                    "relative after %d iterations); the best estimate is returned",
+                    "relative after %d SGP4 evaluations); the best estimate is returned",
                     res.residual, res.iterations);
       break;
   }
