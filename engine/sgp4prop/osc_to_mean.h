@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/sgp4_model.h"
 #include "saalengine/astrofunc.h"
@@ -118,10 +119,11 @@ inline OscToMeanResult osc_to_mean(const double osc[6], double epoch_ds50, doubl
   const double pole = std::hypot(z_target[3], z_target[4]);
   const double ecc = std::hypot(z_target[1], z_target[2]);
   const int form = (pole < kSmall ? kPolarPole : 0) | (ecc < kSmall ? kPolarEcc : 0);
-  if (best > kNewtonFrom && (form & kPolarPole))
-    ring_search(pb, z_target, 3, form, z_best, &best, kNewtonFrom, kStopRelative, kNewtonIterations);
-  if (best > kNewtonFrom && (form & kPolarEcc))
-    ring_search(pb, z_target, 1, form, z_best, &best, kNewtonFrom, kStopRelative, kNewtonIterations);
+  for (const int index : {3, 1}) {
+    if (best <= kNewtonFrom || !(form & (index == 3 ? kPolarPole : kPolarEcc))) continue;
+    ring_search(pb, z_target, index, form, z_best, &best, kNewtonFrom, kStopRelative,
+                kNewtonIterations);
+  }
 
   z_to_kep(z_best, pb.retro, pb.a0, mean);
   res.iterations = pb.evaluations;

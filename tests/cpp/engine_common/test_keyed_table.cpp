@@ -142,7 +142,10 @@ TEST(KeyedTable, ReadersFindTheirKeysWhileTheIndexIsRebuilt) {
       });
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int round = 0; round < 40 || (lookups.load() < 100000 && std::chrono::steady_clock::now() < deadline); ++round) {
+    for (int round = 0;
+         round < 40 ||
+         (lookups.load() < 100000 && std::chrono::steady_clock::now() < deadline);
+         ++round) {
       const int64_t n = 500 + (round % 5) * 4000;  // grow to ~16,500 entries, shrink back
       for (int64_t k = 1000; k < 1000 + n; ++k)
         t.put(k, std::make_unique<Payload>(k + 1000000 * (round % 3)));
