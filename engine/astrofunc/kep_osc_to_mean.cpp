@@ -2,9 +2,9 @@
 //
 // Input oscKep, output meanKep: library order a (km), e, i, M, node, argp (deg), TEME.
 // The mean elements are those whose SGP4 state (WGS-72, AFSPC mode; Brouwer mean motion
-// AToN(a), B* 0) at 0 minutes reproduces the osculating state; found by the fixed-point
-// iteration of sgp4prop/osc_to_mean.h (converged when position and velocity agree to 1e-9
-// relative; in practice to ~1e-14).
+// AToN(a), B* 0) at 0 minutes reproduces the osculating state; found by the search of
+// sgp4prop/osc_to_mean.h (converged when position and velocity agree to 1e-11 relative; in
+// practice to ~1e-14).
 //
 // The elements are taken as osculating at their own epoch, which this entry point does not
 // receive. Near-Earth orbits (period below 225 min) do not depend on it. For deep-space
@@ -47,7 +47,7 @@ extern "C" void KepOscToMean(const double oscKep[6], double meanKep[6]) {
     default:
       std::snprintf(msg, sizeof msg,
                     "KepOscToMean: the mean elements did not converge (state mismatch %.3g "
-                    "relative after %d iterations); the best estimate is returned",
+                    "relative after %d SGP4 evaluations); the best estimate is returned",
                     res.residual, res.iterations);
       break;
   }

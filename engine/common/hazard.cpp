@@ -1,5 +1,6 @@
-#include "common/keyed_table.h"
+#include "common/hazard.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace saalengine::hazard {
@@ -20,6 +21,19 @@ struct ThreadRecord {
 };
 
 thread_local ThreadRecord t_record;
+
+// Every pointer published at this moment, sorted.
+std::vector<const void*> published() {
+  std::vector<const void*> out;
+  for (Record* r = g_head.load(std::memory_order_acquire); r; r = r->next) {
+    for (const auto& slot : r->ptr) {
+      const void* p = slot.load(std::memory_order_seq_cst);
+      if (p) out.push_back(p);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 }  // namespace
 
@@ -59,6 +73,30 @@ bool is_protected(const void* p) {
     for (const auto& slot : r->ptr)
       if (slot.load(std::memory_order_seq_cst) == p) return true;
   return false;
+}
+
+RetireList::~RetireList() {
+  for (const Item& it : items_) it.destroy(it.p);
+}
+
+std::size_t RetireList::size() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return items_.size();
+}
+
+void RetireList::add(const void* p, void (*destroy)(const void*)) {
+  std::vector<Item> free_now;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    items_.push_back(Item{p, destroy});
+    const std::vector<const void*> held = published();
+    auto keep = std::partition(items_.begin(), items_.end(), [&held](const Item& it) {
+      return std::binary_search(held.begin(), held.end(), it.p);
+    });
+    free_now.assign(keep, items_.end());
+    items_.erase(keep, items_.end());
+  }
+  for (const Item& it : free_now) it.destroy(it.p);
 }
 
 }  // namespace saalengine::hazard

@@ -1,164 +1,195 @@
 // KeyedTable<T>: a process-wide table of immutable objects indexed by the engine's keys
-// (small positive integers from DllNewKey), built for many threads reading at once.
+// (positive integers from DllNewKey), built for many threads reading at once.
 //
-// Readers take no lock and perform no shared read-modify-write: they publish the object they
-// use in a per-thread hazard slot (Michael, "Hazard Pointers: Safe Memory Reclamation for
-// Lock-Free Objects", IEEE TPDS 2004). Writers replace or remove an entry with one atomic
-// exchange and retire the old object, which is freed once no reader holds it. A reader
-// therefore sees either the old or the new object, never a torn or freed one.
+// Readers take no lock and perform no shared read-modify-write: they publish what they use
+// in per-thread hazard slots (common/hazard.h). Writers, one at a time, replace or remove an
+// entry with one atomic store and retire the old object, which is freed once no reader
+// holds it. A reader therefore sees either the old or the new object, never a torn or
+// freed one.
+//
+// Index: an open-addressing hash table (linear probing) of pointers to nodes (key, object).
+// Removal leaves a tombstone; when live entries and tombstones fill half the slots, or live
+// entries fall below an eighth of them, writers build a new index sized to the live count
+// and publish it whole; readers that raced with the switch start again on the new one. So
+// memory follows the number of live entries, whatever the values of the keys.
+//
+// Keys are never reused (DllNewKey counts up for the life of the process, 2^63 keys): a
+// holder of a removed key finds nothing, never someone else's object. Reusing keys would
+// keep the index dense, but a stale key, kept by a caller after its release, could then
+// reach another satellite; the hash index makes reuse unnecessary.
 #pragma once
 
-#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
+
+#include "common/hazard.h"
 
 namespace saalengine {
-
-namespace hazard {
-
-// One per thread, linked into a global list and never freed (reused after thread exit).
-// A thread may hold up to kSlots objects at once (nested reads).
-struct Record {
-  static constexpr int kSlots = 4;
-  std::atomic<const void*> ptr[kSlots] = {};
-  int depth = 0;  // used by the owning thread only
-  std::atomic<bool> active{false};
-  Record* next = nullptr;
-};
-
-Record* acquire_record();
-
-// A reader's hazard slot for one object; cleared when the guard goes.
-class Guard {
- public:
-  Guard();
-  ~Guard();
-  Guard(const Guard&) = delete;
-  Guard& operator=(const Guard&) = delete;
-
-  // Loads `slot`, publishes the pointer and re-checks it: the result stays valid until the
-  // guard is cleared or destroyed.
-  template <class T>
-  const T* protect(const std::atomic<const T*>& slot) {
-    const T* p = slot.load(std::memory_order_acquire);
-    while (true) {
-      rec_->ptr[slot_].store(p, std::memory_order_seq_cst);
-      const T* again = slot.load(std::memory_order_seq_cst);
-      if (again == p) return p;
-      p = again;
-    }
-  }
-  void clear() { rec_->ptr[slot_].store(nullptr, std::memory_order_release); }
-
- private:
-  Record* rec_;
-  int slot_;
-};
-
-// True when some thread currently protects p.
-bool is_protected(const void* p);
-
-}  // namespace hazard
 
 template <class T>
 class KeyedTable {
  public:
-  static constexpr int kChunkBits = 12;
-  static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
-  static constexpr std::size_t kMaxChunks = std::size_t{1} << 20;  // keys below 2^32
-
-  KeyedTable() : chunks_(new std::atomic<Chunk*>[kMaxChunks]) {
-    for (std::size_t i = 0; i < kMaxChunks; ++i) chunks_[i].store(nullptr, std::memory_order_relaxed);
-  }
+  KeyedTable() : index_(new Index(kMinCapacity)) {}
   KeyedTable(const KeyedTable&) = delete;
   KeyedTable& operator=(const KeyedTable&) = delete;
-
-  static bool valid_key(int64_t key) {
-    return key > 0 && static_cast<uint64_t>(key) < kMaxChunks * kChunkSize;
+  // Only when no reader or writer is left.
+  ~KeyedTable() {
+    const Index* ix = index_.load(std::memory_order_relaxed);
+    for (std::size_t j = 0; j <= ix->mask; ++j) {
+      const Node* q = ix->slots[j].load(std::memory_order_relaxed);
+      if (q != nullptr && q != tombstone()) delete q;
+    }
+    delete ix;
   }
+
+  static bool valid_key(int64_t key) { return key > 0; }
 
   // Calls f(const T*) with the current object of `key` (nullptr when there is none); the
   // object stays alive for the duration of the call.
   template <class F>
   decltype(auto) with(int64_t key, F&& f) const {
-    hazard::Guard guard;
-    const std::atomic<const T*>* slot = find_slot(key);
-    const T* p = slot ? guard.protect(*slot) : nullptr;
-    return f(p);
+    hazard::Guard index_guard, node_guard;
+    const Node* found = valid_key(key) ? find(key, index_guard, node_guard) : nullptr;
+    return f(found ? found->obj.get() : nullptr);
   }
 
   // Installs obj for key (replacing any previous object); false for an invalid key.
   bool put(int64_t key, std::unique_ptr<T> obj) {
-    std::atomic<const T*>* slot = slot_for_write(key);
-    if (slot == nullptr) return false;
-    const T* old = slot->exchange(obj.release(), std::memory_order_acq_rel);
-    if (old) retire(old);
+    if (!valid_key(key)) return false;
+    auto* node = new Node{key, std::unique_ptr<const T>(obj.release())};
+    std::lock_guard<std::mutex> lock(write_mutex_);
+    const Index* ix = index_.load(std::memory_order_relaxed);
+    std::size_t j = home(key, ix->mask);
+    for (;; j = (j + 1) & ix->mask) {
+      const Node* q = ix->slots[j].load(std::memory_order_relaxed);
+      if (q == nullptr) break;
+      if (q != tombstone() && q->key == key) {
+        ix->slots[j].store(node, std::memory_order_seq_cst);
+        retired_.retire(q);
+        return true;
+      }
+    }
+    if (2 * (used_ + 1) > ix->mask + 1) {
+      ix = rebuild(live_ + 1);
+      for (j = home(key, ix->mask); ix->slots[j].load(std::memory_order_relaxed) != nullptr;
+           j = (j + 1) & ix->mask) {
+      }
+    }
+    ix->slots[j].store(node, std::memory_order_seq_cst);
+    ++live_;
+    ++used_;
     return true;
   }
 
   // Removes key's object; false when there was none.
   bool remove(int64_t key) {
-    std::atomic<const T*>* slot = const_cast<std::atomic<const T*>*>(find_slot(key));
-    if (slot == nullptr) return false;
-    const T* old = slot->exchange(nullptr, std::memory_order_acq_rel);
-    if (old == nullptr) return false;
-    retire(old);
-    return true;
+    if (!valid_key(key)) return false;
+    std::lock_guard<std::mutex> lock(write_mutex_);
+    const Index* ix = index_.load(std::memory_order_relaxed);
+    for (std::size_t j = home(key, ix->mask);; j = (j + 1) & ix->mask) {
+      const Node* q = ix->slots[j].load(std::memory_order_relaxed);
+      if (q == nullptr) return false;
+      if (q == tombstone() || q->key != key) continue;
+      ix->slots[j].store(tombstone(), std::memory_order_seq_cst);
+      retired_.retire(q);
+      --live_;
+      if (ix->mask + 1 > kMinCapacity && 8 * live_ < ix->mask + 1) rebuild(live_);
+      return true;
+    }
   }
+
+  // Live entries, slots of the current index and objects waiting to be freed (for tests).
+  std::size_t size() const {
+    std::lock_guard<std::mutex> lock(write_mutex_);
+    return live_;
+  }
+  std::size_t capacity() const {
+    std::lock_guard<std::mutex> lock(write_mutex_);
+    return index_.load(std::memory_order_relaxed)->mask + 1;
+  }
+  std::size_t retired() const { return retired_.size(); }
 
  private:
-  struct Chunk {
-    std::array<std::atomic<const T*>, kChunkSize> slots;
-    Chunk() {
-      for (auto& s : slots) s.store(nullptr, std::memory_order_relaxed);
+  static constexpr std::size_t kMinCapacity = 16;
+
+  struct Node {
+    int64_t key;
+    std::unique_ptr<const T> obj;
+  };
+  struct Index {
+    explicit Index(std::size_t capacity)
+        : mask(capacity - 1), slots(new std::atomic<const Node*>[capacity]) {
+      for (std::size_t j = 0; j < capacity; ++j) slots[j].store(nullptr, std::memory_order_relaxed);
     }
+    const std::size_t mask;
+    std::unique_ptr<std::atomic<const Node*>[]> slots;
   };
 
-  const std::atomic<const T*>* find_slot(int64_t key) const {
-    if (!valid_key(key)) return nullptr;
-    uint64_t k = static_cast<uint64_t>(key);
-    Chunk* c = chunks_[k >> kChunkBits].load(std::memory_order_acquire);
-    return c ? &c->slots[k & (kChunkSize - 1)] : nullptr;
+  static const Node* tombstone() {
+    static const Node mark{0, nullptr};
+    return &mark;
+  }
+  // First slot to probe (Fibonacci hashing: neighbouring keys spread over the table).
+  static std::size_t home(int64_t key, std::size_t mask) {
+    uint64_t h = static_cast<uint64_t>(key) * 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(h ^ (h >> 32)) & mask;
   }
 
-  std::atomic<const T*>* slot_for_write(int64_t key) {
-    if (!valid_key(key)) return nullptr;
-    uint64_t k = static_cast<uint64_t>(key);
-    auto& top = chunks_[k >> kChunkBits];
-    Chunk* c = top.load(std::memory_order_acquire);
-    if (c == nullptr) {
-      std::lock_guard<std::mutex> lock(grow_mutex_);
-      c = top.load(std::memory_order_acquire);
-      if (c == nullptr) {
-        c = new Chunk();
-        top.store(c, std::memory_order_release);
+  // The node of key, published in node_guard; nullptr when there is none.
+  const Node* find(int64_t key, hazard::Guard& index_guard, hazard::Guard& node_guard) const {
+    while (true) {
+      const Index* ix = index_guard.protect(index_);
+      bool restart = false;
+      std::size_t j = home(key, ix->mask);
+      for (std::size_t n = 0; n <= ix->mask; ++n, j = (j + 1) & ix->mask) {
+        const Node* q = ix->slots[j].load(std::memory_order_acquire);
+        if (q == nullptr) break;
+        if (q == tombstone()) continue;
+        // q is safe to read once published while still linked in the current index: a node
+        // is retired only after it left the current index's slot, and a replaced index
+        // never becomes current again (it is protected, so its address is not reused).
+        node_guard.set(q);
+        if (ix->slots[j].load(std::memory_order_seq_cst) != q ||
+            index_.load(std::memory_order_seq_cst) != ix) {
+          restart = true;
+          break;
+        }
+        if (q->key == key) return q;
       }
+      if (!restart) break;
     }
-    return &c->slots[k & (kChunkSize - 1)];
+    node_guard.clear();
+    return nullptr;
   }
 
-  void retire(const T* p) {
-    std::vector<const T*> free_now;
-    {
-      std::lock_guard<std::mutex> lock(retire_mutex_);
-      retired_.push_back(p);
-      std::vector<const T*> keep;
-      for (const T* r : retired_) {
-        if (hazard::is_protected(r)) keep.push_back(r);
-        else free_now.push_back(r);
-      }
-      retired_.swap(keep);
+  // Publishes a new index for `live` entries holding the current nodes and retires the old
+  // one. Called with write_mutex_ held.
+  const Index* rebuild(std::size_t live) {
+    std::size_t capacity = kMinCapacity;
+    while (capacity < 4 * live) capacity *= 2;
+    const Index* old = index_.load(std::memory_order_relaxed);
+    auto* ix = new Index(capacity);
+    for (std::size_t j = 0; j <= old->mask; ++j) {
+      const Node* q = old->slots[j].load(std::memory_order_relaxed);
+      if (q == nullptr || q == tombstone()) continue;
+      std::size_t k = home(q->key, ix->mask);
+      while (ix->slots[k].load(std::memory_order_relaxed) != nullptr) k = (k + 1) & ix->mask;
+      ix->slots[k].store(q, std::memory_order_relaxed);
     }
-    for (const T* r : free_now) delete r;
+    index_.store(ix, std::memory_order_seq_cst);
+    retired_.retire(old);
+    used_ = live_;
+    return ix;
   }
 
-  std::unique_ptr<std::atomic<Chunk*>[]> chunks_;
-  std::mutex grow_mutex_;
-  std::mutex retire_mutex_;
-  std::vector<const T*> retired_;
+  std::atomic<const Index*> index_;
+  mutable std::mutex write_mutex_;
+  std::size_t live_ = 0;  // entries (write_mutex_)
+  std::size_t used_ = 0;  // entries and tombstones in the current index (write_mutex_)
+  hazard::RetireList retired_;
 };
 
 }  // namespace saalengine

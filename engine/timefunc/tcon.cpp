@@ -5,6 +5,9 @@
 // records in increasing date order, each for 00:00 UTC of its date. Blank lines and lines
 // starting with '#' are ignored. Between records UT1-UTC and polar motion are interpolated
 // linearly; TAI-UTC is the value of the last record at or before the date.
+//
+// A file holding a value that cannot be a time constant is refused whole, with the line
+// named, and the table in force stays (ranges in plausible_record below and the README).
 #include "timefunc/tcon.h"
 
 #include <erfa.h>
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hazard.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/timefunc.h"
 
@@ -33,10 +37,53 @@ struct Table {
   std::vector<Record> records;
 };
 
-// Tables are replaced whole and never freed: loads are rare and readers take no lock.
+// Tables are replaced whole: readers take no lock but a hazard slot (common/hazard.h), and
+// a replaced or removed table is freed once no reader holds it.
 std::atomic<const Table*> g_table{nullptr};
 
+hazard::RetireList& retired_tables() {
+  // Never destroyed: readers may still run while the process exits.
+  static hazard::RetireList* list = new hazard::RetireList;
+  return *list;
+}
+
+// Installs t (nullptr: none) and retires the table it replaces.
+void install(const Table* t) {
+  const Table* old = g_table.exchange(t, std::memory_order_seq_cst);
+  if (old) retired_tables().retire(old);
+}
+
 void set_error(const std::string& text) { DllSetLastErrMsg(text.c_str()); }
+
+// Physically possible ranges of a record's values.
+constexpr double kMaxTaiUtc = 100.0;       // s; 0 before 1961 (no UTC), 37 since 2017
+constexpr double kMaxUt1UtcSince1961 = 1.0;  // s; UTC is kept within 0.9 s of UT1
+constexpr double kMaxUt1UtcBefore = 60.0;  // s; before UTC, tables may count from TAI
+constexpr double kMaxPolarMotion = 2.0;    // arcsec; observed within 0.7 arcsec
+constexpr double kWholeSecond = 1.0e-6;    // s; TAI-UTC steps by whole seconds from 1972
+
+// Empty when the record of the given year can hold these values, else why not.
+std::string implausible(int year, double tai_utc, double ut1_utc, double xp, double yp) {
+  char buf[200];
+  const double ut1_max = year >= 1961 ? kMaxUt1UtcSince1961 : kMaxUt1UtcBefore;
+  if (!(tai_utc >= 0.0 && tai_utc <= kMaxTaiUtc)) {
+    std::snprintf(buf, sizeof buf, "TAI-UTC %g s is outside 0 to %g s", tai_utc, kMaxTaiUtc);
+  } else if (year >= 1972 && std::fabs(tai_utc - std::nearbyint(tai_utc)) > kWholeSecond) {
+    std::snprintf(buf, sizeof buf,
+                  "TAI-UTC %.9g s is not a whole number of seconds (UTC has stepped by whole "
+                  "leap seconds since 1972)",
+                  tai_utc);
+  } else if (!(std::fabs(ut1_utc) <= ut1_max)) {
+    std::snprintf(buf, sizeof buf, "UT1-UTC %g s is outside -%g to %g s%s", ut1_utc, ut1_max,
+                  ut1_max, year >= 1961 ? " (UTC is kept within 0.9 s of UT1)" : "");
+  } else if (!(std::fabs(xp) <= kMaxPolarMotion) || !(std::fabs(yp) <= kMaxPolarMotion)) {
+    std::snprintf(buf, sizeof buf, "polar motion (%g, %g) arcsec is outside -%g to %g arcsec",
+                  xp, yp, kMaxPolarMotion, kMaxPolarMotion);
+  } else {
+    return std::string();
+  }
+  return buf;
+}
 
 // ERFA 2 sets up its leap-second table lazily, writing two globals on the first eraDat
 // call; that first call is made once here (thread-safe static initialisation), after which
@@ -53,7 +100,8 @@ void ensure_erfa_leap_table() {
 }  // namespace
 
 bool lookup(double ds50_utc, Sample* out) {
-  const Table* t = g_table.load(std::memory_order_acquire);
+  hazard::Guard guard;
+  const Table* t = guard.protect(g_table);
   if (t == nullptr || t->records.empty() || !(ds50_utc >= t->records.front().ds50) ||
       ds50_utc > t->records.back().ds50)
     return false;
@@ -130,11 +178,17 @@ extern "C" int TConLoadFile(const char* path) {
     int n = std::sscanf(line.c_str() + first, "%d-%d-%d %lf %lf %lf %lf %1s", &y, &m, &d,
                         &tai_utc, &ut1_utc, &xp, &yp, extra);
     double djm0 = 0.0, djm = 0.0;
-    bool ok = n == 7 && eraCal2jd(y, m, d, &djm0, &djm) == 0 && std::isfinite(tai_utc) &&
-              std::isfinite(ut1_utc) && std::isfinite(xp) && std::isfinite(yp);
+    const bool ok = n == 7 && eraCal2jd(y, m, d, &djm0, &djm) == 0;
     if (!ok) {
       set_error(std::string("TConLoadFile: ") + path + " line " + std::to_string(lineno) +
                 ": expected 'YYYY-MM-DD TAI-UTC UT1-UTC xp yp'");
+      delete table;
+      return 1;
+    }
+    const std::string why = implausible(y, tai_utc, ut1_utc, xp, yp);
+    if (!why.empty()) {
+      set_error(std::string("TConLoadFile: ") + path + " line " + std::to_string(lineno) +
+                ": " + why + "; nothing of the file was loaded");
       delete table;
       return 1;
     }
@@ -152,13 +206,11 @@ extern "C" int TConLoadFile(const char* path) {
     delete table;
     return 1;
   }
-  g_table.store(table, std::memory_order_release);
+  install(table);
   return 0;
 }
 
-extern "C" void TConRemoveAll(void) {
-  saalengine::tcon::g_table.store(nullptr, std::memory_order_release);
-}
+extern "C" void TConRemoveAll(void) { saalengine::tcon::install(nullptr); }
 
 extern "C" void TConGetPolarMotion(double ds50UTC, double* xp, double* yp) {
   saalengine::tcon::Sample s;

@@ -131,6 +131,36 @@ def test_unreadable_time_constants_are_reported_and_skipped(run_py, tmp_path):
     assert "time constants" in proc.stderr and "line 1" in proc.stderr
 
 
+@pytest.mark.parametrize(
+    "bad_line, reason",
+    [
+        ("2024-01-02 1e308 0.1 0.1 0.3", "TAI-UTC 1e+308"),
+        ("2024-01-02 37 1e308 0.1 0.3", "UT1-UTC 1e+308"),
+        ("2024-01-02 37 0.1 5e9 0.3", "polar motion (5e+09, 0.3)"),
+    ],
+)
+def test_absurd_time_constants_are_refused_and_time_stays_finite(run_py, tmp_path, bad_line,
+                                                                  reason):
+    """A file with a value no time constant can take is refused like an unreadable one:
+    the import goes on with UT1 = UTC (checked against ERFA's GMST of the UTC count)."""
+    import erfa
+
+    (tmp_path / "time_constants.dat").write_text("2024-01-01 37 0.1 0.1 0.3\n" + bad_line + "\n")
+    proc = run_py(
+        """
+        from orvantis.time import Epoch
+        from orvantis.enums import TimeSystem
+        e = Epoch.from_days_since_1950(27031.5, TimeSystem.UTC)
+        print(repr(e.to_system(TimeSystem.UT1).days_since_1950), repr(e.to_fk5_greenwich_angle()))
+        """,
+        env={"SAAL_ASSET_DIRECTORY": str(tmp_path)},
+    )
+    assert "time constants" in proc.stderr and "line 2: " + reason in proc.stderr
+    ut1, angle = (float(x) for x in proc.stdout.split())
+    assert ut1 == 27031.5
+    assert angle == pytest.approx(erfa.gmst82(2433281.5, 27031.5), abs=1e-12)
+
+
 @pytest.mark.parametrize("name", SUBMODULES)
 def test_package_level_submodule_imports(name):
     import importlib

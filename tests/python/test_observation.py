@@ -17,6 +17,10 @@ DATA = os.path.join(os.path.dirname(__file__), "..", "data", "obs")
 SENSORS = os.path.join(DATA, "sensors.txt")
 CARDS = os.path.join(DATA, "observations.b3")
 EPOCH = 27089.5  # 2024-03-01 12:00 UTC
+ISS_LINES = (
+    "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927",
+    "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537",
+)
 DS50_JD = 2433281.5
 WGS72 = (6378.135, 1.0 / 298.26)
 
@@ -246,3 +250,41 @@ def test_estimation_submodule():
     present = [n for n in est.__all__ if n in order]
     assert present == [n for n in order if n in present]
     assert {"Observation", "Covariance", "ObservationCollection"} <= set(present)
+
+
+def test_intake_and_tle_cycles_keep_memory_flat(run_py, tmp_path):
+    """Observation intake fills and empties the engine's observation and sensor stores and
+    takes a key per card; a TLE loaded after each intake gets a key thousands further on.
+    Memory must stay flat over the cycles (resident size from /proc/self/statm)."""
+    with open(CARDS) as f:
+        cards = [line.rstrip("\n") for line in f if line.strip()]
+    big = tmp_path / "many.b3"
+    big.write_text("\n".join(cards * (4100 // len(cards) + 1)) + "\n")
+    proc = run_py(
+        f"""
+        import logging, os
+        logging.disable(logging.CRITICAL)
+        from orvantis.estimation import Observation
+        from orvantis.elements import TLE
+        LINES = {ISS_LINES!r}
+
+        def rss_kib():
+            return int(open("/proc/self/statm").read().split()[1]) * os.sysconf("SC_PAGE_SIZE") // 1024
+
+        def cycles(n):
+            for _ in range(n):
+                obs = Observation.from_saal_files({SENSORS!r}, {str(big)!r})
+                tle = TLE.from_lines(*LINES)
+                tle.get_state_at_epoch(tle.epoch)
+                del obs, tle
+
+        cycles(30)
+        before = rss_kib()
+        cycles(200)
+        print(before, rss_kib())
+        """
+    )
+    before, after = (int(x) for x in proc.stdout.split())
+    # A 32 KB table block kept per cycle (the keys move on by over 4,096 each time) would
+    # add 6 MB.
+    assert after - before < 3 * 1024, (before, after)

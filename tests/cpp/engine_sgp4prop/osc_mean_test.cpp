@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "support.h"
 
@@ -124,6 +126,79 @@ TEST(Sgp4PropType6, OsculatingSetReproducesItsStateAndPropagatesAsMean) {
     release(key2);
     release(key6);
   }
+}
+
+// Random mean sets of every regime, drawn from a fixed seed (splitmix64, so the table is
+// the same on every platform): low orbits, MEO, GEO, HEO and Molniya, half of them within
+// 1 deg of the equator, one in six with an eccentricity below 1e-4, and some with i = 0 or
+// e = 0 exactly, as element sets carry them.
+std::vector<MeanSet> random_mean_sets(int count) {
+  uint64_t state = 0x5eed0f0c5eedULL;
+  auto uniform = [&state](double lo, double hi) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return lo + (hi - lo) * static_cast<double>(z >> 11) * 0x1.0p-53;
+  };
+  std::vector<MeanSet> sets;
+  for (int c = 0; c < count; ++c) {
+    MeanSet m{};
+    m.epoch_ds50 = uniform(18000.0, 27000.0);
+    switch (c % 5) {
+      case 0: m.n_rev_day = uniform(11.0, 16.0); m.ecc = uniform(0.0, 0.05); break;  // LEO
+      case 1: m.n_rev_day = uniform(1.8, 6.0); m.ecc = uniform(0.0, 0.05); break;    // MEO
+      case 2: m.n_rev_day = uniform(0.98, 1.03); m.ecc = uniform(0.0, 0.01); break;  // GEO
+      case 3: m.n_rev_day = uniform(1.5, 3.0); m.ecc = uniform(0.5, 0.8); break;     // HEO
+      default: m.n_rev_day = uniform(2.0, 2.02); m.ecc = uniform(0.65, 0.75); break; // Molniya
+    }
+    m.incl = (c / 5) % 2 == 0 ? uniform(0.0, 1.0) : uniform(0.0, 180.0);
+    if (c % 6 == 1) m.ecc = uniform(0.0, 1e-4);
+    if (c % 23 == 4) m.incl = 0.0;
+    if (c % 29 == 7 && c % 5 < 3) m.ecc = 0.0;
+    m.node = uniform(0.0, 360.0);
+    m.argp = uniform(0.0, 360.0);
+    m.ma = uniform(0.0, 360.0);
+    sets.push_back(m);
+  }
+  return sets;
+}
+
+// An element set of type 6 built from the osculating elements of an SGP4 state reproduces
+// that state at its epoch: the mean elements it came from are an exact answer, also for
+// near-equatorial and near-circular deep-space orbits, where the lunar-solar periodics
+// move the osculating pole or eccentricity vector by more than the mean one's length.
+TEST(Sgp4PropType6, OsculatingSetsOfSgp4StatesReproduceThemAtTheEpoch) {
+  int tried = 0;
+  for (const MeanSet& m : random_mean_sets(400)) {
+    const int64_t key2 = load(type2_set(m));
+    if (key2 == 0) continue;  // a set SGP4 refuses as mean elements (perigee far too low)
+    double r[3], v[3];
+    const int rc = Sgp4PropDs50UtcPosVel(key2, m.epoch_ds50, r, v);
+    release(key2);
+    if (rc != 0) continue;
+    ++tried;
+    double osc[6];
+    PosVelToKep(r, v, osc);
+    ElementSet set6 = type2_set(m, 90006);
+    set6.xa[5] = 6;
+    set6.xa[20] = osc[2];
+    set6.xa[21] = osc[4];
+    set6.xa[22] = osc[1];
+    set6.xa[23] = osc[5];
+    set6.xa[24] = osc[3];
+    set6.xa[25] = AToN(osc[0]);
+    const int64_t key6 = load(set6);
+    ASSERT_GT(key6, 0) << last_error() << " n " << m.n_rev_day << " e " << m.ecc << " i "
+                       << m.incl << " epoch " << m.epoch_ds50;
+    const State s = state_at(key6, 0.0);
+    EXPECT_LT(dist3(s.r, r), 1e-6)  // km
+        << "n " << m.n_rev_day << " e " << m.ecc << " i " << m.incl << " node " << m.node
+        << " argp " << m.argp << " M " << m.ma << " epoch " << m.epoch_ds50;
+    EXPECT_LT(dist3(s.v, v), 1e-9);  // km/s
+    release(key6);
+  }
+  EXPECT_GT(tried, 300);
 }
 
 }  // namespace

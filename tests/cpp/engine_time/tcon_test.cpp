@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "saalengine/timefunc.h"
 #include "oracle.h"
@@ -137,6 +140,18 @@ TEST_F(TimeConstants, BadFilesAreRejectedAndTheLoadedConstantsStay) {
       {"nan.txt", "2020-01-01 37.0 nan 0 0\n", "line 1"},
       {"order.txt", "2020-01-02 37.0 -0.1 0 0\n2020-01-01 37.0 -0.1 0 0\n", "dates must increase"},
       {"empty.txt", "# nothing here\n\n", "no records"},
+      // Values no time constant can take: the line is named with what is wrong.
+      {"tai_huge.txt", "2020-01-01 1e308 -0.1 0 0\n", "line 1: TAI-UTC 1e+308"},
+      {"tai_negative.txt", "1965-01-01 -1.5 0.01 0 0\n", "line 1: TAI-UTC -1.5"},
+      {"tai_fraction.txt", "2020-01-01 37.0 -0.1 0 0\n2020-01-02 37.25 -0.1 0 0\n",
+       "line 2: TAI-UTC 37.25 s is not a whole number"},
+      {"ut1_huge.txt", "2020-01-01 37.0 -0.1 0 0\n2020-01-02 37.0 1e308 0 0\n",
+       "line 2: UT1-UTC 1e+308"},
+      {"ut1_over.txt", "2020-01-01 37.0 -1.2 0 0\n", "line 1: UT1-UTC -1.2"},
+      {"ut1_before.txt", "1960-06-01 0.0 61 0 0\n", "line 1: UT1-UTC 61"},
+      {"xp_huge.txt", "2020-01-01 37.0 -0.1 5e9 0.3\n", "line 1: polar motion (5e+09, 0.3)"},
+      {"yp_over.txt", "2020-01-01 37.0 -0.1 0.1 -2.5\n", "line 1: polar motion (0.1, -2.5)"},
+      {"inf.txt", "2020-01-01 37.0 -0.1 inf 0\n", "line 1: polar motion (inf"},
   };
   for (const Case& k : cases) {
     std::string path = ::testing::TempDir() + "orv_tcon_absent_" + k.name;
@@ -151,6 +166,77 @@ TEST_F(TimeConstants, BadFilesAreRejectedAndTheLoadedConstantsStay) {
   }
   EXPECT_NE(TConLoadFile(nullptr), 0);
   EXPECT_NE(TConLoadFile(""), 0);
+}
+
+// The edges of the accepted ranges load: TAI-UTC 0 to 100 s (fractional before 1972, as in
+// the 1960s), |UT1-UTC| up to 1 s from 1961 and 60 s before, |xp|, |yp| up to 2 arcsec.
+TEST(TimeConstantsRanges, PhysicallyPossibleValuesLoad) {
+  const char* files[] = {
+      "1965-03-01 3.6401300 0.0512 0.02 0.21\n1971-12-31 9.8899520 -0.0928 0.1 0.2\n"
+      "1972-01-01 10.0 -0.0888 0.1 0.2\n",
+      "1955-01-01 0.0 -60.0 -2.0 2.0\n1958-01-01 0.0 60.0 2.0 -2.0\n",
+      "2040-01-01 0.0 1.0 0 0\n2041-01-01 100.0 -1.0 0 0\n",
+  };
+  for (const char* text : files) {
+    const std::string path = write_file("ranges.txt", text);
+    EXPECT_EQ(TConLoadFile(path.c_str()), 0) << text << timetest::last_error();
+    std::remove(path.c_str());
+  }
+  TConRemoveAll();
+}
+
+long resident_kib() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Reloading a large constants file replaces the table and frees the old one once no reader
+// holds it: memory stays flat over many reloads while another thread converts times.
+TEST(TimeConstantsRanges, ReloadsKeepMemoryFlatWhileReadersRun) {
+  std::string text;
+  int y = 1970, m = 1, d = 1;
+  for (int k = 0; k < 20000; ++k) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%04d-%02d-%02d 10.0 0.25 0.1 0.3\n", y, m, d);
+    text += line;
+    const int days_in[] = {31, (y % 4 == 0) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (++d > days_in[m - 1]) {
+      d = 1;
+      if (++m > 12) {
+        m = 1;
+        ++y;
+      }
+    }
+  }
+  const std::string path = write_file("large.txt", text);
+  ASSERT_EQ(TConLoadFile(path.c_str()), 0) << timetest::last_error();
+  std::atomic<bool> stop{false};
+  std::atomic<long> bad{0}, reads{0};
+  std::thread reader([&] {
+    const double utc = erfa_ds50(2000, 6, 1, 6);
+    while (!stop.load()) {
+      // Either the table (UT1 = UTC + 0.25 s) or, between a removal and a load, none.
+      const double dt = ut1_minus_utc_s(utc);
+      if (!(std::fabs(dt - 0.25) < 1e-6 || dt == 0.0)) ++bad;
+      ++reads;
+    }
+  });
+  for (int k = 0; k < 10; ++k) ASSERT_EQ(TConLoadFile(path.c_str()), 0);
+  const long before = resident_kib();
+  for (int k = 0; k < 150; ++k) {
+    ASSERT_EQ(TConLoadFile(path.c_str()), 0);
+    if (k % 50 == 0) TConRemoveAll();
+  }
+  const long after = resident_kib();
+  stop = true;
+  reader.join();
+  std::remove(path.c_str());
+  TConRemoveAll();
+  EXPECT_EQ(bad.load(), 0);
+  EXPECT_GT(reads.load(), 0);
+  // A table of 20,000 records takes about 0.8 MB: 150 reloads kept would take 120 MB.
+  EXPECT_LT(after - before, 20 * 1024) << before << " KiB -> " << after << " KiB";
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// Load/drop cycles of element sets while the process-wide key counter runs on (other
+// stores take keys in between, as observation intake does): memory stays flat.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "support.h"
+
+namespace {
+using namespace sgp4prop_test;
+
+long resident_kib() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST(Sgp4PropLoadDrop, MemoryStaysFlatWhileKeysRunOn) {
+  const ElementSet leo = type2_set(MeanSet{26000.25, 15.2, 0.001, 51.6, 10.0, 20.0, 30.0});
+  const ElementSet geo = type2_set(MeanSet{26000.25, 1.0027, 0.0002, 0.05, 80.0, 300.0, 48.0});
+  auto cycles = [&](int n) {
+    for (int k = 0; k < n; ++k) {
+      for (int i = 0; i < 5000; ++i) DllNewKey();  // keys taken by another store
+      const int64_t a = load(leo), b = load(geo);
+      ASSERT_GT(a, 0) << last_error();
+      ASSERT_GT(b, 0) << last_error();
+      state_at(a, 10.0);
+      state_at(b, 10.0);
+      release(a);
+      release(b);
+    }
+  };
+  cycles(200);
+  const long before = resident_kib();
+  cycles(3000);
+  const long after = resident_kib();
+  // A table block or an element set kept per cycle would add 96 MB or more.
+  EXPECT_LT(after - before, 8 * 1024) << before << " KiB -> " << after << " KiB";
+}
+
+}  // namespace
