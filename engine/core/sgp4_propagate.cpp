@@ -52,7 +52,8 @@ inline int fail(int code, double r[3], double v[3], MeanElements* mean) {
 
 }  // namespace
 
-int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean) const {
+int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean,
+                          const ResonanceNode* resonance) const {
   if (!std::isfinite(t)) return fail(kNonFinite, r, v, mean);
 
   // Secular gravity and atmospheric drag.
@@ -93,7 +94,7 @@ int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean
   double am;
   if (deep_) {
     DeepSpaceMean dm{em, inclm, nodem, argpm, mm, nm};
-    deep_space_secular(ds_, t, &dm);
+    deep_space_secular(ds_, t, &dm, resonance);
     em = dm.em;
     inclm = dm.inclm;
     nodem = dm.nodem;

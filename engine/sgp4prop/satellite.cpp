@@ -14,20 +14,30 @@ KeyedTable<Satellite>& satellites() {
 }
 
 int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double kep[6]) {
-  sgp4::MeanElements m{};
-  int rc = s.prop.propagate(t_min, r, v, &m);
-  if (rc == sgp4::kOk) {
-    const double k[6] = {m.a_km, m.ecc, m.incl_deg, m.mean_anom_deg, m.node_deg, m.argp_deg};
-    for (int i = 0; i < 6; ++i) kep[i] = k[i];
-    if (s.srp.active()) {
+  int rc;
+  if (!s.srp.active()) {
+    sgp4::MeanElements m{};
+    rc = s.prop.propagate(t_min, r, v, &m);
+    if (rc == sgp4::kOk && kep != nullptr) {
+      const double k[6] = {m.a_km, m.ecc, m.incl_deg, m.mean_anom_deg, m.node_deg, m.argp_deg};
+      for (int i = 0; i < 6; ++i) kep[i] = k[i];
+    }
+  } else {
+    SrpPoint at{};
+    rc = s.prop.propagate(t_min, r, v, &at.mean, s.resonance.node_for(s.prop, t_min));
+    if (rc == sgp4::kOk) {
+      srp_frame(at.mean, &at.frame);
+      srp_acceleration(s.srp, t_min, at.accel);
       double delta[4];
-      rc = srp_delta(s.prop, s.srp, t_min, m, delta);
-      if (rc == sgp4::kOk && !srp_apply(delta, kep, r, v)) rc = kSrpEccentricity;
+      rc = s.srp_nodes.delta(s.prop, s.srp, s.resonance, t_min, at, delta);
+      if (rc == sgp4::kOk && !srp_apply(at.frame, at.mean, delta, r, v, kep))
+        rc = kSrpEccentricity;
     }
   }
   if (rc != sgp4::kOk) {
     for (int i = 0; i < 3; ++i) r[i] = v[i] = 0.0;
-    for (int i = 0; i < 6; ++i) kep[i] = 0.0;
+    if (kep != nullptr)
+      for (int i = 0; i < 6; ++i) kep[i] = 0.0;
   }
   return rc;
 }
@@ -36,6 +46,9 @@ const char* status_text(int code) {
   switch (code) {
     case kSrpEccentricity:
       return "solar radiation pressure drove the mean eccentricity to 1 or beyond";
+    case kSrpSpan:
+      return "the solar radiation pressure is integrated up to 250000 days (684 years) from "
+             "the epoch only";
     case kUnknownKey:
       return "unknown key";
     default:

@@ -19,11 +19,13 @@ namespace saalengine::sgp4prop {
 struct SunOrbit {
   double kep[6];      // Keplerian elements at the epoch (a km, e, i, M, node, argp; deg)
   double n_deg_min;   // mean motion, deg/min
+  double p[3], q[3];  // unit vectors to the perigee and 90 deg ahead of it
 };
 
 void fit_sun_orbit(double epoch_ds50, SunOrbit* out);
 
-// Geocentric Sun position (km, TEME) at t minutes from the fitted epoch.
+// Geocentric Sun position (km, TEME) at t minutes from the fitted epoch: KepToPosVel of the
+// orbit moved to t, with the orientation computed once.
 void sun_position(const SunOrbit& sun, double t_min, double pos[3]);
 
 }  // namespace saalengine::sgp4prop
