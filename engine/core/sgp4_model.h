@@ -81,6 +81,13 @@ class Propagator {
   int propagate(double tsince_min, double r_km[3], double v_kms[3], MeanElements* mean,
                 const ResonanceNode* resonance = nullptr) const;
 
+  // The mean elements of propagate(tsince_min, ..., resonance) and its status, except that
+  // a decayed state counts as kOk (its mean elements are written too); mean is zeroed on
+  // an error. Skips the periodic terms and the state wherever bounds on them show that
+  // they cannot fail.
+  int mean_elements(double tsince_min, MeanElements* mean,
+                    const ResonanceNode* resonance = nullptr) const;
+
   // Resonance of a deep-space orbit: 0 none, 1 one-day, 2 half-day.
   int resonance() const { return deep_ ? ds_.irez : 0; }
   // The resonance integration's node at epoch and one step of it (resonance() != 0).
@@ -96,6 +103,13 @@ class Propagator {
   double semi_major_axis_km() const;
 
  private:
+  // The secular-updated elements at a time (Earth radii, rad, rad/min).
+  struct Secular {
+    double am, nm, em, inclm, nodem, argpm, mm;
+  };
+  int secular(double tsince_min, const ResonanceNode* resonance, Secular* out) const;
+  static void write_mean(const Secular& s, MeanElements* mean);
+
   double epoch_ds50_;
   // Epoch mean elements (rad), Brouwer mean motion (rad/min), B* (1/ER).
   double ecco_, inclo_, nodeo_, argpo_, mo_, no_, bstar_;

@@ -26,10 +26,8 @@ int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double 
     SrpPoint at{};
     rc = s.prop.propagate(t_min, r, v, &at.mean, s.resonance.node_for(s.prop, t_min));
     if (rc == sgp4::kOk) {
-      srp_frame(at.mean, &at.frame);
-      srp_acceleration(s.srp, t_min, at.accel);
       double delta[4];
-      rc = s.srp_nodes.delta(s.prop, s.srp, s.resonance, t_min, at, delta);
+      rc = s.srp_nodes.delta(s.prop, s.srp, s.resonance, t_min, &at, delta);
       if (rc == sgp4::kOk && !srp_apply(at.frame, at.mean, delta, r, v, kep))
         rc = kSrpEccentricity;
     }

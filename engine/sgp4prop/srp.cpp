@@ -93,10 +93,11 @@ struct EqnxFrame {
   double f[3], g[3], w[3];
 };
 EqnxFrame eqnx_frame(double p, double q) {
-  const double d = 1.0 + p * p + q * q;
-  return EqnxFrame{{(1.0 - p * p + q * q) / d, 2.0 * p * q / d, -2.0 * p / d},
-                   {2.0 * p * q / d, (1.0 + p * p - q * q) / d, 2.0 * q / d},
-                   {2.0 * p / d, -2.0 * q / d, (1.0 - p * p - q * q) / d}};
+  const double id = 1.0 / (1.0 + p * p + q * q);
+  const double p2 = 2.0 * p * id, q2 = 2.0 * q * id, pq2 = 2.0 * p * q * id;
+  return EqnxFrame{{(1.0 - p * p + q * q) * id, pq2, -p2},
+                   {pq2, (1.0 + p * p - q * q) * id, q2},
+                   {p2, -q2, (1.0 - p * p - q * q) * id}};
 }
 
 // Orbit-averaged rates (1/s) of (a_f, a_g, chi, psi) of the orbit (a, a_f, a_g, chi, psi)
@@ -122,22 +123,24 @@ void averaged_rates(double a, double af, double ag, double p, double q, const do
   // The turn of the orbit normal, and with it of p and q.
   const double* wu = fr.w;
   const double wh = dot(wu, hdot);
+  const double ihmag = 1.0 / hmag;
   double wdot[3];
-  for (int k = 0; k < 3; ++k) wdot[k] = (hdot[k] - wu[k] * wh) / hmag;
-  const double opz = 1.0 + wu[2];
-  const double pdot = (wdot[0] * opz - wu[0] * wdot[2]) / (opz * opz);
-  const double qdot = -(wdot[1] * opz - wu[1] * wdot[2]) / (opz * opz);
+  for (int k = 0; k < 3; ++k) wdot[k] = (hdot[k] - wu[k] * wh) * ihmag;
+  const double opz = 1.0 + wu[2], iopz2 = 1.0 / (opz * opz);
+  const double pdot = (wdot[0] * opz - wu[0] * wdot[2]) * iopz2;
+  const double qdot = -(wdot[1] * opz - wu[1] * wdot[2]) * iopz2;
 
-  // Derivatives of f and g with respect to p and q.
-  const double d = 1.0 + p * p + q * q;
+  // Derivatives of f and g with respect to p and q (D = 1 + p^2 + q^2).
+  const double id = 1.0 / (1.0 + p * p + q * q);
+  const double p2 = 2.0 * p * id, q2 = 2.0 * q * id;
   double dfdt[3], dgdt[3];
-  const double fp[3] = {-2.0 * p / d, 2.0 * q / d, -2.0 / d};
-  const double fq[3] = {2.0 * q / d, 2.0 * p / d, 0.0};
-  const double gp[3] = {2.0 * q / d, 2.0 * p / d, 0.0};
-  const double gq[3] = {2.0 * p / d, -2.0 * q / d, 2.0 / d};
+  const double fp[3] = {-p2, q2, -2.0 * id};
+  const double fq[3] = {q2, p2, 0.0};
+  const double gp[3] = {q2, p2, 0.0};
+  const double gq[3] = {p2, -q2, 2.0 * id};
   for (int k = 0; k < 3; ++k) {
-    const double dfdp = fp[k] - fr.f[k] * 2.0 * p / d, dfdq = fq[k] - fr.f[k] * 2.0 * q / d;
-    const double dgdp = gp[k] - fr.g[k] * 2.0 * p / d, dgdq = gq[k] - fr.g[k] * 2.0 * q / d;
+    const double dfdp = fp[k] - fr.f[k] * p2, dfdq = fq[k] - fr.f[k] * q2;
+    const double dgdp = gp[k] - fr.g[k] * p2, dgdq = gq[k] - fr.g[k] * q2;
     dfdt[k] = dfdp * pdot + dfdq * qdot;
     dgdt[k] = dgdp * pdot + dgdq * qdot;
   }
@@ -150,20 +153,30 @@ void averaged_rates(double a, double af, double ag, double p, double q, const do
 // Two-body position (km) and velocity (km/s) of the equinoctial elements (a, a_f, a_g,
 // chi, psi) at mean longitude lambda (rad); *ecc_lon holds on entry a starting value of
 // the eccentric longitude and on return its solution.
+struct EccLon {
+  double f, sf, cf;  // the eccentric longitude (rad), its sine and cosine
+};
+
 void eqnx_state(double a, double af, double ag, double chi, double psi, double lambda,
-                double* ecc_lon, double r[3], double v[3]) {
+                EccLon* ecc_lon, double r[3], double v[3]) {
   const double k = af, h = ag;
-  double ff = *ecc_lon;
-  // Newton on lambda = F + h cos F - k sin F; once a correction is below 1e-8 the next
-  // would be below e 1e-16 / (2 (1 - e)), so the iteration stops after that step.
+  double ff = ecc_lon->f, sf = ecc_lon->sf, cf = ecc_lon->cf;
+  // Newton on lambda = F + h cos F - k sin F. Once a correction d is below 1e-8 the next
+  // would be below e d^2 / (2 (1 - e)) ~ 1e-16: the iteration stops after that step, and
+  // the sine and cosine turn by d through its series (d - d^3/6, 1 - d^2/2 exact there).
   for (int it = 0; it < 60; ++it) {
-    const double sf = std::sin(ff), cf = std::cos(ff);
     const double d = (ff + h * cf - k * sf - lambda) / (1.0 - h * sf - k * cf);
     ff -= d;
-    if (std::fabs(d) < 1.0e-8) break;
+    if (std::fabs(d) < 1.0e-8) {
+      const double cd = 1.0 - 0.5 * d * d, s0 = sf;
+      sf = sf * cd - cf * d;
+      cf = cf * cd + s0 * d;
+      break;
+    }
+    sf = std::sin(ff);
+    cf = std::cos(ff);
   }
-  *ecc_lon = ff;
-  const double sf = std::sin(ff), cf = std::cos(ff);
+  *ecc_lon = EccLon{ff, sf, cf};
   const double beta = 1.0 / (1.0 + std::sqrt(1.0 - h * h - k * k));
   const double hk = h * k * beta;
   const double x = a * ((1.0 - h * h * beta) * cf + hk * sf - k);
@@ -202,9 +215,12 @@ void srp_frame(const sgp4::MeanElements& m, SrpFrame* out) {
   out->lambda = (m.node_deg + m.argp_deg + m.mean_anom_deg) * kDeg;
 }
 
-void srp_acceleration(const SrpModel& srp, double t_min, double f[3]) {
+void srp_acceleration(const SrpModel& srp, double t_min, double f[3], const SunAnomaly* near) {
   double s[3];
-  sun_position(srp.sun, t_min, s);
+  if (near != nullptr)
+    sun_position_near(srp.sun, *near, t_min, s);
+  else
+    sun_position(srp.sun, t_min, s);
   const double rs = std::sqrt(dot(s, s));
   const double k = -kPsunNm2 * 1.0e-3 * srp.agom * (kAuKm / rs) * (kAuKm / rs) / rs;
   for (int i = 0; i < 3; ++i) f[i] = k * s[i];
@@ -215,7 +231,7 @@ bool srp_rate(const SrpFrame& fr, const double f[3], const double z[4], double d
   const double ag = fr.ag + (z[0] * fr.sl + z[1] * fr.cl);
   const double psi = fr.psi + (z[2] * fr.cn - z[3] * fr.sn);
   const double chi = fr.chi + (z[2] * fr.sn + z[3] * fr.cn);
-  if (!(std::hypot(af, ag) < 1.0)) return false;
+  if (!(af * af + ag * ag < 1.0)) return false;
   double rates[4];
   averaged_rates(fr.a_km, af, ag, chi, psi, f, rates);
   for (double& x : rates) x *= 60.0;
@@ -236,19 +252,20 @@ void srp_delta(const SrpFrame& fr, const double z[4], double delta[4]) {
 bool srp_apply(const SrpFrame& fr, const sgp4::MeanElements& m, const double delta[4],
                double r[3], double v[3], double kep[6]) {
   const double af = fr.af + delta[0], ag = fr.ag + delta[1];
-  if (!(std::hypot(af, ag) < 1.0)) return false;
+  if (!(af * af + ag * ag < 1.0)) return false;
   const bool unchanged = delta[0] == 0.0 && delta[1] == 0.0 && delta[2] == 0.0 && delta[3] == 0.0;
   const double chi = fr.chi + delta[2], psi = fr.psi + delta[3];
   // The unchanged orbit from the usual start (the eccentric anomaly at the mean one, or,
   // for e >= 0.8, at the apocentre on the side of the mean anomaly reduced to
   // [-pi, pi]), the changed one from its solution.
-  double lambda = fr.lambda, ecc_lon = lambda;
+  double lambda = fr.lambda, start = lambda;
   if (!(m.ecc < 0.8)) {
     const double lperi = (m.node_deg + m.argp_deg) * kDeg;
     const double mr = std::remainder(lambda - lperi, 2.0 * kPi);
     lambda = lperi + mr;
-    ecc_lon = lperi + (mr >= 0.0 ? kPi : -kPi);
+    start = lperi + (mr >= 0.0 ? kPi : -kPi);
   }
+  EccLon ecc_lon{start, std::sin(start), std::cos(start)};
   if (!unchanged) {
     double r0[3], v0[3], r1[3], v1[3];
     eqnx_state(fr.a_km, fr.af, fr.ag, fr.chi, fr.psi, lambda, &ecc_lon, r0, v0);

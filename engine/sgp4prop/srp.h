@@ -29,8 +29,10 @@ struct SrpFrame {
 };
 void srp_frame(const sgp4::MeanElements& m, SrpFrame* out);
 
-// Radiation-pressure acceleration (km/s^2) at t minutes from the epoch.
-void srp_acceleration(const SrpModel& srp, double t_min, double f[3]);
+// Radiation-pressure acceleration (km/s^2) at t minutes from the epoch; with `near`, the
+// Sun moved from that anomaly (sun_position_near).
+void srp_acceleration(const SrpModel& srp, double t_min, double f[3],
+                      const SunAnomaly* near = nullptr);
 
 // z: the change of (a_f, a_g) and of (psi, chi) carried in the frames turned by the
 // longitude of perigee and by the node of the mean orbit. dz/dt (1/min) on the orbit

@@ -38,7 +38,8 @@ bool rk4_step(const double z[4], const double k1[4], const SrpPoint& mid, const 
 // Node 0: no change, and the rate at the epoch.
 int first_node(const Context& c, SrpCache::Node* out) {
   SrpPoint p{};
-  const int rc = srp_point(c.prop, c.srp, c.res, 0.0, &p);
+  out->sun = sun_anomaly(c.srp.sun, 0.0);
+  const int rc = srp_point(c.prop, c.srp, c.res, 0.0, &out->sun, &p);
   if (rc != 0) return rc;
   for (double& z : out->z) z = 0.0;
   out->rate_ok = srp_rate(p.frame, p.accel, out->z, out->rate);
@@ -52,8 +53,9 @@ int full_step(const Context& c, double dir, std::size_t j, const SrpCache::Node&
               SrpCache::Node* to) {
   const double t0 = static_cast<double>(j) * kStepMin * dir, h = kStepMin * dir;
   SrpPoint mid{}, end{};
-  int rc = srp_point(c.prop, c.srp, c.res, t0 + 0.5 * h, &mid);
-  if (rc == 0) rc = srp_point(c.prop, c.srp, c.res, t0 + h, &end);
+  to->sun = sun_anomaly(c.srp.sun, t0 + h);
+  int rc = srp_point(c.prop, c.srp, c.res, t0 + 0.5 * h, &from.sun, &mid);
+  if (rc == 0) rc = srp_point(c.prop, c.srp, c.res, t0 + h, &to->sun, &end);
   if (rc != 0) return rc;
   if (!from.rate_ok || !rk4_step(from.z, from.rate, mid, end, h, to->z)) return kSrpEccentricity;
   to->rate_ok = srp_rate(end.frame, end.accel, to->z, to->rate);
@@ -63,20 +65,19 @@ int full_step(const Context& c, double dir, std::size_t j, const SrpCache::Node&
 }  // namespace
 
 int srp_point(const sgp4::Propagator& prop, const SrpModel& srp, const ResonanceCache& res,
-              double tau, SrpPoint* out) {
-  double r[3], v[3];
-  int rc = prop.propagate(tau, r, v, &out->mean, res.node_for(prop, tau));
-  if (rc == sgp4::kDecayed) rc = sgp4::kOk;
+              double tau, const SunAnomaly* near, SrpPoint* out) {
+  const int rc = prop.mean_elements(tau, &out->mean, res.node_for(prop, tau));
   if (rc != sgp4::kOk) return rc;
   srp_frame(out->mean, &out->frame);
-  srp_acceleration(srp, tau, out->accel);
+  srp_acceleration(srp, tau, out->accel, near);
   return 0;
 }
 
 int SrpCache::delta(const sgp4::Propagator& prop, const SrpModel& srp,
-                    const ResonanceCache& res, double t_min, const SrpPoint& at_t,
+                    const ResonanceCache& res, double t_min, SrpPoint* at_t,
                     double delta[4]) const {
   for (int k = 0; k < 4; ++k) delta[k] = 0.0;
+  srp_frame(at_t->mean, &at_t->frame);
   if (!srp.active() || t_min == 0.0) return 0;
   const double dir = t_min > 0.0 ? 1.0 : -1.0;
   const double span = std::fabs(t_min);
@@ -115,11 +116,12 @@ int SrpCache::delta(const sgp4::Propagator& prop, const SrpModel& srp,
     const double s0 = day(n - 1);
     const double t0 = s0 * dir, h = (span - s0) * dir;  // t0 + h is t_min exactly
     SrpPoint mid{};
-    const int rc = srp_point(prop, srp, res, t0 + 0.5 * h, &mid);
+    const int rc = srp_point(prop, srp, res, t0 + 0.5 * h, &node.sun, &mid);
     if (rc != 0) return rc;
-    if (!node.rate_ok || !rk4_step(node.z, node.rate, mid, at_t, h, z)) return kSrpEccentricity;
+    srp_acceleration(srp, t_min, at_t->accel, &node.sun);
+    if (!node.rate_ok || !rk4_step(node.z, node.rate, mid, *at_t, h, z)) return kSrpEccentricity;
   }
-  srp_delta(at_t.frame, z, delta);
+  srp_delta(at_t->frame, z, delta);
   return 0;
 }
 

@@ -37,17 +37,19 @@ struct SrpPoint {
 class SrpCache {
  public:
   // The change (d a_f, d a_g, d chi, d psi) of the equinoctial elements at t minutes from
-  // the epoch; at_t is the point at t (the mean elements of the propagation to t, already
-  // computed without error). Returns 0, the core's error code when the mean orbit cannot
-  // be propagated on the way, kSrpEccentricity when the changed eccentricity reaches 1, or
-  // kSrpSpan past kSrpMaxSpanDays; delta is then zero. Zero change at t = 0 or AGOM 0.
+  // the epoch. at_t->mean holds on entry the mean elements of the propagation to t (done
+  // without error); its frame is always filled, its acceleration on success. Returns 0,
+  // the core's error code when the mean orbit cannot be propagated on the way,
+  // kSrpEccentricity when the changed eccentricity reaches 1, or kSrpSpan past
+  // kSrpMaxSpanDays; delta is then zero. Zero change at t = 0 or AGOM 0.
   int delta(const sgp4::Propagator& prop, const SrpModel& srp, const ResonanceCache& res,
-            double t_min, const SrpPoint& at_t, double delta[4]) const;
+            double t_min, SrpPoint* at_t, double delta[4]) const;
 
   struct Node {
     double z[4];
     double rate[4];  // dz/dt at the node (valid when rate_ok)
     bool rate_ok;
+    SunAnomaly sun;  // the Sun at the node, to move it within the step
   };
 
  private:
@@ -58,9 +60,10 @@ class SrpCache {
   mutable Direction forward_, backward_;
 };
 
-// The point at tau minutes from the epoch: 0 (a decay counts as success, as the mean
-// elements are still written) or the core's error code.
+// The point at tau minutes from the epoch (the Sun moved from `near` when given): 0 or the
+// core's error code of the propagation to tau (a decay counts as success: the mean
+// elements are written all the same).
 int srp_point(const sgp4::Propagator& prop, const SrpModel& srp, const ResonanceCache& res,
-              double tau, SrpPoint* out);
+              double tau, const SunAnomaly* near, SrpPoint* out);
 
 }  // namespace saalengine::sgp4prop

@@ -24,8 +24,21 @@ struct SunOrbit {
 
 void fit_sun_orbit(double epoch_ds50, SunOrbit* out);
 
+// The Sun's eccentric anomaly at t_min minutes from the fitted epoch, by its sine and
+// cosine: where the orbit is at that time.
+struct SunAnomaly {
+  double t_min, se, ce;
+};
+SunAnomaly sun_anomaly(const SunOrbit& sun, double t_min);
+
 // Geocentric Sun position (km, TEME) at t minutes from the fitted epoch: KepToPosVel of the
 // orbit moved to t, with the orientation computed once.
 void sun_position(const SunOrbit& sun, double t_min, double pos[3]);
+
+// The same position, with Kepler's equation solved from the anomaly `near` at a time
+// within a few days of t (no library functions: the change of the anomaly, at most a few
+// hundredths of a radian, goes through its series).
+void sun_position_near(const SunOrbit& sun, const SunAnomaly& near, double t_min,
+                       double pos[3]);
 
 }  // namespace saalengine::sgp4prop
