@@ -6,7 +6,7 @@
 // both directions, extended as far as times are asked for, so a propagation resumes from
 // the node the integration would finish from and gives the same result bit for bit at a
 // cost that does not grow with the time from epoch. Reads take no lock; extending takes
-// the direction's mutex. Nodes are kept for about 350 years on either side of the epoch;
+// the direction's mutex. Nodes are kept for about 700 years on either side of the epoch;
 // farther out a propagation resumes from the last node kept.
 #pragma once
 
@@ -23,7 +23,7 @@ class ResonanceCache {
   const sgp4::ResonanceNode* node_for(const sgp4::Propagator& p, double t) const;
 
  private:
-  using Nodes = AppendOnlyArray<sgp4::ResonanceNode, 7, 11>;
+  using Nodes = AppendOnlyArray<sgp4::ResonanceNode, 7, 12>;  // 524,160 nodes, 262,080 days
   mutable Nodes forward_, backward_;  // node k at +-k * 720 min; node 0 (epoch) in both
 };
 

@@ -1,6 +1,7 @@
 // Satellite table, state evaluation and error texts of libsgp4prop.
 #include "sgp4prop/satellite.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "saalengine/dllmain.h"
@@ -22,6 +23,8 @@ int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double 
       const double k[6] = {m.a_km, m.ecc, m.incl_deg, m.mean_anom_deg, m.node_deg, m.argp_deg};
       for (int i = 0; i < 6; ++i) kep[i] = k[i];
     }
+  } else if (std::isfinite(t_min) && !(std::fabs(t_min) <= kSrpMaxSpanDays * 1440.0)) {
+    rc = kSrpSpan;  // before anything is integrated that far
   } else {
     SrpPoint at{};
     rc = s.prop.propagate(t_min, r, v, &at.mean, s.resonance.node_for(s.prop, t_min));

@@ -153,3 +153,20 @@ TEST(Sgp4PropSrpCache, ThreadsGetTheSingleThreadedAnswers) {
 }
 
 }  // namespace
+
+// Past the reach of the kept integration a state is refused at once (nothing is integrated
+// that far), with a text that says why; the key keeps answering nearer times.
+TEST(Sgp4PropSrpCache, TimesBeyondTheReachAreRefused) {
+  const XpCase& c = kCases[5];  // geostationary: SGP4 itself propagates it that far
+  const int64_t key = load(type4_set(c.m, c.agom));
+  ASSERT_GT(key, 0);
+  for (double days : {250001.0, -3.0e5, 1.0e12}) {
+    Array out{};
+    EXPECT_EQ(Sgp4PropAll(key, 0, days * kDay, out.data()), 106) << days;
+    EXPECT_NE(last_error().find("up to 250000 days (684 years) from the epoch"), std::string::npos)
+        << last_error();
+    EXPECT_EQ(out[2], 0.0);
+  }
+  EXPECT_EQ(prop_all(key, 10.0 * kDay)[0], 10.0 * kDay);
+  release(key);
+}
