@@ -14,6 +14,15 @@ KeyedTable<Satellite>& satellites() {
   return *table;
 }
 
+const Satellite::Kept& Satellite::kept() const {
+  Kept* k = kept_.load(std::memory_order_acquire);
+  if (k != nullptr) return *k;
+  Kept* made = new Kept;
+  if (kept_.compare_exchange_strong(k, made, std::memory_order_acq_rel)) return *made;
+  delete made;  // another thread made it first
+  return *k;
+}
+
 int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double kep[6]) {
   int rc;
   if (!s.srp.active()) {
@@ -26,11 +35,12 @@ int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double 
   } else if (std::isfinite(t_min) && !(std::fabs(t_min) <= kSrpMaxSpanDays * 1440.0)) {
     rc = kSrpSpan;  // before anything is integrated that far
   } else {
+    const Satellite::Kept& kept = s.kept();
     SrpPoint at{};
-    rc = s.prop.propagate(t_min, r, v, &at.mean, s.resonance.node_for(s.prop, t_min));
+    rc = s.prop.propagate(t_min, r, v, &at.mean, kept.resonance.node_for(s.prop, t_min));
     if (rc == sgp4::kOk) {
       double delta[4];
-      rc = s.srp_nodes.delta(s.prop, s.srp, s.resonance, t_min, &at, delta);
+      rc = kept.srp_nodes.delta(s.prop, s.srp, kept.resonance, t_min, &at, delta);
       if (rc == sgp4::kOk && !srp_apply(at.frame, at.mean, delta, r, v, kep))
         rc = kSrpEccentricity;
     }

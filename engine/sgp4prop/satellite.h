@@ -9,6 +9,7 @@
 // object.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "common/keyed_table.h"
@@ -30,9 +31,21 @@ struct Satellite {
   char xs[SAAL_TEXT_LEN + 1] = {};
   sgp4::Propagator prop{};    // SGP4 mean elements (for type 6: converted from osculating)
   SrpModel srp{};             // types 4 and 6
-  // Kept integrations, used when srp is active.
-  ResonanceCache resonance;
-  SrpCache srp_nodes;
+
+  // The kept integrations of a set with radiation pressure, made on first use.
+  struct Kept {
+    ResonanceCache resonance;
+    SrpCache srp_nodes;
+  };
+  const Kept& kept() const;
+
+  Satellite() = default;
+  Satellite(const Satellite&) = delete;
+  Satellite& operator=(const Satellite&) = delete;
+  ~Satellite() { delete kept_.load(std::memory_order_acquire); }
+
+ private:
+  mutable std::atomic<Kept*> kept_{nullptr};
 };
 
 KeyedTable<Satellite>& satellites();
