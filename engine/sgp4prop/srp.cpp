@@ -64,6 +64,7 @@
 #include "sgp4prop/srp.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "saalengine/astrofunc.h"
 
@@ -197,7 +198,31 @@ void eqnx_state(double a, double af, double ag, double chi, double psi, double l
 void srp_init(double epoch_ds50, double agom, SrpModel* out) {
   *out = SrpModel{};
   out->agom = agom;
-  if (out->active()) fit_sun_orbit(epoch_ds50, &out->sun);
+  if (!out->active()) return;
+  // The fit depends on the epoch alone and costs three evaluations of the Sun's series;
+  // element sets of one epoch (an orbit fit's estimate and its perturbed companions) share
+  // it. The last few fits are kept.
+  struct Kept {
+    double epoch;
+    SunOrbit sun;
+  };
+  static std::mutex mutex;
+  static Kept kept[8];
+  static int count = 0, next = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (int k = 0; k < count; ++k) {
+      if (kept[k].epoch == epoch_ds50) {
+        out->sun = kept[k].sun;
+        return;
+      }
+    }
+  }
+  fit_sun_orbit(epoch_ds50, &out->sun);
+  std::lock_guard<std::mutex> lock(mutex);
+  kept[next] = Kept{epoch_ds50, out->sun};
+  next = (next + 1) % 8;
+  if (count < 8) ++count;
 }
 
 void srp_frame(const sgp4::MeanElements& m, SrpFrame* out) {
