@@ -202,27 +202,28 @@ void srp_init(double epoch_ds50, double agom, SrpModel* out) {
   // The fit depends on the epoch alone and costs three evaluations of the Sun's series;
   // element sets of one epoch (an orbit fit's estimate and its perturbed companions) share
   // it. The last few fits are kept.
-  struct Kept {
-    double epoch;
-    SunOrbit sun;
+  struct Fits {
+    std::mutex mutex;
+    double epoch[8];
+    SunOrbit sun[8];
+    int count = 0, next = 0;
   };
-  static std::mutex mutex;
-  static Kept kept[8];
-  static int count = 0, next = 0;
+  static Fits* fits = new Fits;  // never destroyed: sets may be loaded while the process exits
   {
-    std::lock_guard<std::mutex> lock(mutex);
-    for (int k = 0; k < count; ++k) {
-      if (kept[k].epoch == epoch_ds50) {
-        out->sun = kept[k].sun;
+    std::lock_guard<std::mutex> lock(fits->mutex);
+    for (int k = 0; k < fits->count; ++k) {
+      if (fits->epoch[k] == epoch_ds50) {
+        out->sun = fits->sun[k];
         return;
       }
     }
   }
   fit_sun_orbit(epoch_ds50, &out->sun);
-  std::lock_guard<std::mutex> lock(mutex);
-  kept[next] = Kept{epoch_ds50, out->sun};
-  next = (next + 1) % 8;
-  if (count < 8) ++count;
+  std::lock_guard<std::mutex> lock(fits->mutex);
+  fits->epoch[fits->next] = epoch_ds50;
+  fits->sun[fits->next] = out->sun;
+  fits->next = (fits->next + 1) % 8;
+  if (fits->count < 8) ++fits->count;
 }
 
 void srp_frame(const sgp4::MeanElements& m, SrpFrame* out) {
