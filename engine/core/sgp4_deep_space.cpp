@@ -13,7 +13,7 @@ namespace saalengine::sgp4 {
 namespace {
 
 constexpr double kRptim = 4.37526908801129966e-3;  // Earth rotation rate, rad/min
-constexpr double kStep = 720.0;                     // integrator step, min
+constexpr double kStep = kResonanceStepMin;  // integrator step, min
 constexpr double kStep2 = 259200.0;                 // kStep^2 / 2
 
 // Rates of the resonance integrator at (atime, xli, xni): mean-motion rate xndt, rate of
@@ -63,7 +63,35 @@ inline ResonanceRates resonance_rates(const DeepSpace& ds, double atime, double 
 
 }  // namespace
 
-void deep_space_secular(const DeepSpace& ds, double t, DeepSpaceMean* m) {
+ResonanceNode resonance_epoch_node(const DeepSpace& ds) {
+  const ResonanceRates r = resonance_rates(ds, 0.0, ds.xlamo, ds.no);
+  return ResonanceNode{0.0, ds.xlamo, ds.no, r.xndt, r.xldot, r.xnddt};
+}
+
+void resonance_step(const DeepSpace& ds, double delt, ResonanceNode* n) {
+  n->xli = n->xli + n->xldot * delt + n->xndt * kStep2;
+  n->xni = n->xni + n->xndt * delt + n->xnddt * kStep2;
+  n->atime = n->atime + delt;
+  const ResonanceRates r = resonance_rates(ds, n->atime, n->xli, n->xni);
+  n->xndt = r.xndt;
+  n->xldot = r.xldot;
+  n->xnddt = r.xnddt;
+}
+
+long resonance_steps_to(double t) {
+  // Node k lies at k * 720 min exactly (sums of 720 are exact), and |t - atime| shrinks
+  // with k until the integrator stops at the first k where it is below one step.
+  const double span = std::fabs(t);
+  const double delt = t > 0.0 ? kStep : -kStep;
+  long k = static_cast<long>(span / kStep);
+  auto outside = [&](long j) { return std::fabs(t - static_cast<double>(j) * delt) >= kStep; };
+  while (k > 0 && !outside(k - 1)) --k;
+  while (outside(k)) ++k;
+  return k;
+}
+
+void deep_space_secular(const DeepSpace& ds, double t, DeepSpaceMean* m,
+                        const ResonanceNode* from) {
   const double theta = std::fmod(ds.gsto + t * kRptim, kTwoPi);
   m->em = m->em + ds.dedt * t;
   m->inclm = m->inclm + ds.didt * t;
@@ -78,7 +106,15 @@ void deep_space_secular(const DeepSpace& ds, double t, DeepSpaceMean* m) {
   double xni = ds.no;
   double xli = ds.xlamo;
   const double delt = t > 0.0 ? kStep : -kStep;
-  ResonanceRates r = resonance_rates(ds, atime, xli, xni);
+  ResonanceRates r;
+  if (from != nullptr) {
+    atime = from->atime;
+    xli = from->xli;
+    xni = from->xni;
+    r = ResonanceRates{from->xndt, from->xldot, from->xnddt};
+  } else {
+    r = resonance_rates(ds, atime, xli, xni);
+  }
   while (std::fabs(t - atime) >= kStep) {
     xli = xli + r.xldot * delt + r.xndt * kStep2;
     xni = xni + r.xndt * delt + r.xnddt * kStep2;

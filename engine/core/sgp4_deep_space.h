@@ -48,12 +48,38 @@ struct DeepSpace {
 // Computes the deep-space coefficients for an epoch (dscom + dsinit at t = 0).
 void deep_space_init(const DeepSpaceEpoch& ep, DeepSpace* ds);
 
+// A point of the resonance integration: resonance angle xli (rad) and mean motion xni
+// (rad/min) at atime minutes from epoch, with the rates there (xndt, xldot, xnddt).
+struct ResonanceNode {
+  double atime, xli, xni;
+  double xndt, xldot, xnddt;
+};
+
+// Length of the integrator's steps (min); node k of a direction lies at k times this.
+constexpr double kResonanceStepMin = 720.0;
+
+// The integration's starting point at epoch.
+ResonanceNode resonance_epoch_node(const DeepSpace& ds);
+
+// One integrator step of delt = +-kResonanceStepMin from *n (n updated in place): the
+// operations deep_space_secular performs, so a node reached by k steps is the one it
+// passes through.
+void resonance_step(const DeepSpace& ds, double delt, ResonanceNode* n);
+
+// Number of steps the integrator takes from epoch before its final Taylor step to t (the
+// index, in t's direction, of the node it finishes from). t finite.
+long resonance_steps_to(double t);
+
 // Adds the lunar-solar secular terms and, for resonant orbits, integrates the resonance
 // equations (Euler-Maclaurin steps of 720 min from epoch) to t minutes since epoch.
 // m holds on entry the secular gravity/drag-updated elements with em = ecco, inclm = inclo,
-// nm = no; on return the deep-space-updated ones. Stateless: every call integrates from
-// epoch, so a DeepSpace can be shared across threads.
-void deep_space_secular(const DeepSpace& ds, double t, DeepSpaceMean* m);
+// nm = no; on return the deep-space-updated ones. Stateless: without `from` every call
+// integrates from epoch, so a DeepSpace can be shared across threads. `from`, when given,
+// is a node the integration to t passes through (node k, k <= resonance_steps_to(t), in
+// t's direction, as resonance_step produces it): the integration resumes there and gives
+// the same result bit for bit.
+void deep_space_secular(const DeepSpace& ds, double t, DeepSpaceMean* m,
+                        const ResonanceNode* from = nullptr);
 
 // Lunar-solar long-period periodics at t minutes since epoch applied to (ep, inclp, nodep,
 // argpp, mp) in place; below 0.2 rad inclination the Lyddane form is used, in AFSPC mode

@@ -9,7 +9,8 @@
 //
 // Output frame: TEME of date. Initialisation precomputes every coefficient; propagate() is
 // const, allocation-free and stateless (the resonance integrator restarts from epoch on each
-// call), so one Propagator may be used by any number of threads at once.
+// call unless the caller hands it a node to resume from), so one Propagator may be used by
+// any number of threads at once.
 #pragma once
 
 #include "core/sgp4_deep_space.h"
@@ -74,8 +75,26 @@ class Propagator {
 
   // TEME position (km) and velocity (km/s) at tsince_min minutes from epoch; mean may be
   // null. Returns 0 or an Error code. On kDecayed the (sub-surface) state and mean elements
-  // are still written; on any other error r, v and mean are zeroed.
-  int propagate(double tsince_min, double r_km[3], double v_kms[3], MeanElements* mean) const;
+  // are still written; on any other error r, v and mean are zeroed. For a resonant orbit
+  // `resonance`, when given, is a node of the resonance integration toward tsince_min
+  // (deep_space_secular): the integration resumes there, with the same result.
+  int propagate(double tsince_min, double r_km[3], double v_kms[3], MeanElements* mean,
+                const ResonanceNode* resonance = nullptr) const;
+
+  // The mean elements of propagate(tsince_min, ..., resonance) and its status, except that
+  // a decayed state counts as kOk (its mean elements are written too); mean is zeroed on
+  // an error. Skips the periodic terms and the state wherever bounds on them show that
+  // they cannot fail.
+  int mean_elements(double tsince_min, MeanElements* mean,
+                    const ResonanceNode* resonance = nullptr) const;
+
+  // Resonance of a deep-space orbit: 0 none, 1 one-day, 2 half-day.
+  int resonance() const { return deep_ ? ds_.irez : 0; }
+  // The resonance integration's node at epoch and one step of it (resonance() != 0).
+  ResonanceNode resonance_epoch_node() const { return sgp4::resonance_epoch_node(ds_); }
+  void resonance_step(double delt_min, ResonanceNode* n) const {
+    sgp4::resonance_step(ds_, delt_min, n);
+  }
 
   bool deep_space() const { return deep_; }
   double epoch_ds50() const { return epoch_ds50_; }
@@ -84,6 +103,13 @@ class Propagator {
   double semi_major_axis_km() const;
 
  private:
+  // The secular-updated elements at a time (Earth radii, rad, rad/min).
+  struct Secular {
+    double am, nm, em, inclm, nodem, argpm, mm;
+  };
+  int secular(double tsince_min, const ResonanceNode* resonance, Secular* out) const;
+  static void write_mean(const Secular& s, MeanElements* mean);
+
   double epoch_ds50_;
   // Epoch mean elements (rad), Brouwer mean motion (rad/min), B* (1/ER).
   double ecco_, inclo_, nodeo_, argpo_, mo_, no_, bstar_;

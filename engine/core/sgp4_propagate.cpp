@@ -52,8 +52,9 @@ inline int fail(int code, double r[3], double v[3], MeanElements* mean) {
 
 }  // namespace
 
-int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean) const {
-  if (!std::isfinite(t)) return fail(kNonFinite, r, v, mean);
+// Secular gravity, drag and deep-space terms: the mean elements at t.
+int Propagator::secular(double t, const ResonanceNode* resonance, Secular* out) const {
+  if (!std::isfinite(t)) return kNonFinite;
 
   // Secular gravity and atmospheric drag.
   const double xmdf = mo_ + mdot_ * t;
@@ -93,21 +94,21 @@ int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean
   double am;
   if (deep_) {
     DeepSpaceMean dm{em, inclm, nodem, argpm, mm, nm};
-    deep_space_secular(ds_, t, &dm);
+    deep_space_secular(ds_, t, &dm, resonance);
     em = dm.em;
     inclm = dm.inclm;
     nodem = dm.nodem;
     argpm = dm.argpm;
     mm = dm.mm;
     nm = dm.nm;
-    if (!(nm > 0.0)) return fail(kMeanMotion, r, v, mean);
+    if (!(nm > 0.0)) return kMeanMotion;
     am = std::pow(kXke / nm, kTwoThirds) * tempa * tempa;
   } else {
     am = ao_ * tempa * tempa;  // ao_ = (xke / no)^(2/3)
   }
   nm = kXke / (am * std::sqrt(am));
   em = em - tempe;
-  if (!(em < 1.0 && em >= -0.001)) return fail(kMeanEccentricity, r, v, mean);
+  if (!(em < 1.0 && em >= -0.001)) return kMeanEccentricity;
   if (em < 1.0e-6) em = 1.0e-6;
   mm = mm + no_ * templ;
   double xlm = mm + argpm + nodem;
@@ -115,6 +116,16 @@ int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean
   argpm = std::fmod(argpm, kTwoPi);
   xlm = std::fmod(xlm, kTwoPi);
   mm = std::fmod(xlm - argpm - nodem, kTwoPi);
+  *out = Secular{am, nm, em, inclm, nodem, argpm, mm};
+  return kOk;
+}
+
+int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean,
+                          const ResonanceNode* resonance) const {
+  Secular sec;
+  if (const int rc = secular(t, resonance, &sec); rc != kOk) return fail(rc, r, v, mean);
+  const double am = sec.am, nm = sec.nm, em = sec.em, inclm = sec.inclm;
+  const double nodem = sec.nodem, argpm = sec.argpm, mm = sec.mm;
 
   // Lunar-solar long-period periodics.
   double ep = em;
@@ -221,19 +232,55 @@ int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean
         std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2])))
     return fail(kNumericalBreakdown, r, v, mean);
 
-  if (mean) {
-    // The secular (and resonance) updated elements, before any periodic terms: at the
-    // epoch they are exactly the element set, so an element set rebuilt from them (re-epoching,
-    // orbit-determination partials) describes the same orbit.
-    mean->a_km = am * kEarthRadiusKm;
-    mean->ecc = em;
-    mean->incl_deg = inclm * kRad2Deg;
-    mean->mean_anom_deg = wrap_deg(mm);
-    mean->node_deg = wrap_deg(nodem);
-    mean->argp_deg = wrap_deg(argpm);
-    mean->n_rad_min = nm;
-  }
+  if (mean) write_mean(sec, mean);
   return mrt < 1.0 ? kDecayed : kOk;
+}
+
+// The secular (and resonance) updated elements, before any periodic terms: at the epoch
+// they are exactly the element set, so an element set rebuilt from them (re-epoching,
+// orbit-determination partials) describes the same orbit.
+void Propagator::write_mean(const Secular& s, MeanElements* mean) {
+  mean->a_km = s.am * kEarthRadiusKm;
+  mean->ecc = s.em;
+  mean->incl_deg = s.inclm * kRad2Deg;
+  mean->mean_anom_deg = wrap_deg(s.mm);
+  mean->node_deg = wrap_deg(s.nodem);
+  mean->argp_deg = wrap_deg(s.argpm);
+  mean->n_rad_min = s.nm;
+}
+
+int Propagator::mean_elements(double t, MeanElements* mean,
+                              const ResonanceNode* resonance) const {
+  Secular s;
+  if (const int rc = secular(t, resonance, &s); rc != kOk) {
+    *mean = MeanElements{};
+    return rc;
+  }
+  // Past the mean elements propagate fails only when the lunar-solar periodics take the
+  // eccentricity out of [0, 1] or the semi-latus rectum below zero. With |pe| at most a
+  // quarter of the sum of the periodic eccentricity coefficients (|f2|, |f3| <= 1/4), the
+  // long-period eccentricity at most e + temp |aycof| (|aycof| <= J3/J2 / 2 in deep space)
+  // and the latter kept below 0.999, neither can happen, every later quantity is finite and
+  // the result is kOk or kDecayed; otherwise propagate decides.
+  double e_lo = s.em, e_hi = s.em, aycof = std::fabs(aycof_);
+  if (deep_) {
+    const double b =
+        0.25 * (std::fabs(ds_.se2) + std::fabs(ds_.se3) + std::fabs(ds_.ee2) + std::fabs(ds_.e3));
+    e_lo -= b;
+    e_hi += b;
+    aycof = 0.5 * std::fabs(kJ3OverJ2);
+  }
+  const double e_long = e_hi + aycof / (s.am * (1.0 - e_hi * e_hi));
+  const bool safe = e_lo >= 0.0 && e_hi < 0.999 && e_long < 0.999 && s.am > 1.0e-3 &&
+                    s.am < 1.0e6 && std::isfinite(s.nm) && std::isfinite(s.inclm) &&
+                    std::isfinite(s.nodem) && std::isfinite(s.argpm) && std::isfinite(s.mm);
+  if (!safe) {
+    double r[3], v[3];
+    const int rc = propagate(t, r, v, mean, resonance);
+    return rc == kDecayed ? kOk : rc;
+  }
+  write_mean(s, mean);
+  return kOk;
 }
 
 }  // namespace saalengine::sgp4

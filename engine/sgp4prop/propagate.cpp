@@ -39,8 +39,7 @@ int Sgp4PropDs50UtcPosVel(int64_t satKey, double ds50UTC, double pos[3], double 
   }
   const int rc = with_satellite(fn, satKey, [&](const Satellite& s) {
     const double t = (ds50UTC - s.epoch_ds50) * 1440.0;
-    double kep[6];
-    const int code = evaluate(s, t, pos, vel, kep);
+    const int code = evaluate(s, t, pos, vel, nullptr);
     return code == 0 ? 0 : report(fn, s, code, t);
   });
   if (rc == kUnknownKey) {

@@ -1,6 +1,7 @@
 // Satellite table, state evaluation and error texts of libsgp4prop.
 #include "sgp4prop/satellite.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "saalengine/dllmain.h"
@@ -13,21 +14,41 @@ KeyedTable<Satellite>& satellites() {
   return *table;
 }
 
+const Satellite::Kept& Satellite::kept() const {
+  Kept* k = kept_.load(std::memory_order_acquire);
+  if (k != nullptr) return *k;
+  Kept* made = new Kept;
+  if (kept_.compare_exchange_strong(k, made, std::memory_order_acq_rel)) return *made;
+  delete made;  // another thread made it first
+  return *k;
+}
+
 int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double kep[6]) {
-  sgp4::MeanElements m{};
-  int rc = s.prop.propagate(t_min, r, v, &m);
-  if (rc == sgp4::kOk) {
-    const double k[6] = {m.a_km, m.ecc, m.incl_deg, m.mean_anom_deg, m.node_deg, m.argp_deg};
-    for (int i = 0; i < 6; ++i) kep[i] = k[i];
-    if (s.srp.active()) {
+  int rc;
+  if (!s.srp.active()) {
+    sgp4::MeanElements m{};
+    rc = s.prop.propagate(t_min, r, v, &m);
+    if (rc == sgp4::kOk && kep != nullptr) {
+      const double k[6] = {m.a_km, m.ecc, m.incl_deg, m.mean_anom_deg, m.node_deg, m.argp_deg};
+      for (int i = 0; i < 6; ++i) kep[i] = k[i];
+    }
+  } else if (std::isfinite(t_min) && !(std::fabs(t_min) <= kSrpMaxSpanDays * 1440.0)) {
+    rc = kSrpSpan;  // before anything is integrated that far
+  } else {
+    const Satellite::Kept& kept = s.kept();
+    SrpPoint at{};
+    rc = s.prop.propagate(t_min, r, v, &at.mean, kept.resonance.node_for(s.prop, t_min));
+    if (rc == sgp4::kOk) {
       double delta[4];
-      rc = srp_delta(s.prop, s.srp, t_min, m, delta);
-      if (rc == sgp4::kOk && !srp_apply(delta, kep, r, v)) rc = kSrpEccentricity;
+      rc = kept.srp_nodes.delta(s.prop, s.srp, kept.resonance, t_min, &at, delta);
+      if (rc == sgp4::kOk && !srp_apply(at.frame, at.mean, delta, r, v, kep))
+        rc = kSrpEccentricity;
     }
   }
   if (rc != sgp4::kOk) {
     for (int i = 0; i < 3; ++i) r[i] = v[i] = 0.0;
-    for (int i = 0; i < 6; ++i) kep[i] = 0.0;
+    if (kep != nullptr)
+      for (int i = 0; i < 6; ++i) kep[i] = 0.0;
   }
   return rc;
 }
@@ -36,6 +57,9 @@ const char* status_text(int code) {
   switch (code) {
     case kSrpEccentricity:
       return "solar radiation pressure drove the mean eccentricity to 1 or beyond";
+    case kSrpSpan:
+      return "the solar radiation pressure is integrated up to 250000 days (684 years) from "
+             "the epoch only";
     case kUnknownKey:
       return "unknown key";
     default:

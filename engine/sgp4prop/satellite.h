@@ -2,15 +2,22 @@
 //
 // Each initialised key holds an immutable Satellite in a KeyedTable: propagations read it
 // without locks; Sgp4InitSat and Sgp4RemoveSat replace or remove it with one atomic
-// exchange, so a reader always sees the complete old or the complete new object.
+// exchange, so a reader always sees the complete old or the complete new object. The only
+// parts that change are the kept integrations of a set with radiation pressure (resonance
+// and pressure nodes), which grow as later times are asked for and are safe to read and
+// extend from any number of threads (resonance_cache.h, srp_cache.h); they go with the
+// object.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "common/keyed_table.h"
 #include "core/sgp4_model.h"
 #include "saalengine/common.h"
+#include "sgp4prop/resonance_cache.h"
 #include "sgp4prop/srp.h"
+#include "sgp4prop/srp_cache.h"
 #include "sgp4prop/status.h"
 
 namespace saalengine::sgp4prop {
@@ -24,14 +31,29 @@ struct Satellite {
   char xs[SAAL_TEXT_LEN + 1] = {};
   sgp4::Propagator prop{};    // SGP4 mean elements (for type 6: converted from osculating)
   SrpModel srp{};             // types 4 and 6
+
+  // The kept integrations of a set with radiation pressure, made on first use.
+  struct Kept {
+    ResonanceCache resonance;
+    SrpCache srp_nodes;
+  };
+  const Kept& kept() const;
+
+  Satellite() = default;
+  Satellite(const Satellite&) = delete;
+  Satellite& operator=(const Satellite&) = delete;
+  ~Satellite() { delete kept_.load(std::memory_order_acquire); }
+
+ private:
+  mutable std::atomic<Kept*> kept_{nullptr};
 };
 
 KeyedTable<Satellite>& satellites();
 
-// State (TEME, km, km/s) and mean Keplerian elements (a km, e, i, M, node, argp; deg) at
-// t minutes from the epoch: the core's state and MeanElements plus, with AGOM != 0, the
-// radiation-pressure change (srp.cpp). Returns 0 or a status (the core's code, decay
-// included, or kSrpEccentricity); r, v and kep are then zero.
+// State (TEME, km, km/s) and mean Keplerian elements (a km, e, i, M, node, argp; deg; kep
+// may be null) at t minutes from the epoch: the core's state and MeanElements plus, with
+// AGOM != 0, the radiation-pressure change (srp.cpp). Returns 0 or a status (the core's
+// code, decay included, kSrpEccentricity or kSrpSpan); r, v and kep are then zero.
 int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double kep[6]);
 
 // Clear text of a status of evaluate.

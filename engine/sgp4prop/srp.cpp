@@ -32,8 +32,16 @@
 // itself builds up). z is integrated from 0 at the epoch by the classical fourth-order
 // Runge-Kutta method on steps of 1 day with fixed boundaries at whole days from the epoch
 // (the last step partial): Delta is continuous in t and smooth in AGOM (linear to first
-// order) and in the B-term (through the mean orbit). The Sun comes from JplCompSunMoonPos
-// through a two-body orbit fitted at the epoch (sun_orbit.h).
+// order) and in the B-term (through the mean orbit). The whole-day nodes are computed once
+// per element set and kept (srp_cache.h), so a state costs the one partial step from the
+// node before it. The Sun comes from JplCompSunMoonPos through a two-body orbit fitted at
+// the epoch (sun_orbit.h).
+//
+// The rates are evaluated in equinoctial form: with p = chi, q = psi the frame vectors are
+// rational in (p, q) and the eccentricity vector is a_f f + a_g g, so the changed orbit
+// needs no angles; the two-body states of the application are computed from the
+// equinoctial elements directly (Kepler's equation in the eccentric longitude F,
+// lambda = F + a_g cos F - a_f sin F; Broucke & Cefola 1972).
 //
 // Application. a and the mean longitude L = node + argp + M keep the values SGP4 gives
 // them (so M absorbs the change of node + argp); e, i, node, argp come from the changed
@@ -56,9 +64,9 @@
 #include "sgp4prop/srp.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "saalengine/astrofunc.h"
-#include "sgp4prop/status.h"
 
 namespace saalengine::sgp4prop {
 namespace {
@@ -68,7 +76,6 @@ constexpr double kDeg = kPi / 180.0;
 constexpr double kMu = 398600.8;             // km^3/s^2
 constexpr double kPsunNm2 = 4.56e-6;         // N/m^2 at 1 au
 constexpr double kAuKm = 149597870.7;
-constexpr double kStepMin = 1440.0;
 
 double dot(const double a[3], const double b[3]) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -80,28 +87,32 @@ void cross(const double a[3], const double b[3], double c[3]) {
   c[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-// SRP acceleration (km/s^2) at t minutes from the epoch.
-void srp_acceleration(const SrpModel& srp, double t_min, double f[3]) {
-  double s[3];
-  sun_position(srp.sun, t_min, s);
-  const double rs = std::sqrt(dot(s, s));
-  const double k = -kPsunNm2 * 1.0e-3 * srp.agom * (kAuKm / rs) * (kAuKm / rs) / rs;
-  for (int i = 0; i < 3; ++i) f[i] = k * s[i];
+// The unit vectors f, g (in the orbit plane, f towards the direction from which the
+// longitudes are counted) and w (the orbit normal) of the equinoctial frame with
+// p = chi, q = psi.
+struct EqnxFrame {
+  double f[3], g[3], w[3];
+};
+EqnxFrame eqnx_frame(double p, double q) {
+  const double id = 1.0 / (1.0 + p * p + q * q);
+  const double p2 = 2.0 * p * id, q2 = 2.0 * q * id, pq2 = 2.0 * p * q * id;
+  return EqnxFrame{{(1.0 - p * p + q * q) * id, pq2, -p2},
+                   {pq2, (1.0 + p * p - q * q) * id, q2},
+                   {p2, -q2, (1.0 - p * p - q * q) * id}};
 }
 
-// Orbit-averaged rates (1/s) of (a_f, a_g, chi, psi) of the mean orbit m under the
-// constant acceleration f (km/s^2).
-void averaged_rates(const sgp4::MeanElements& m, const double f[3], double out[4]) {
-  const double ci = std::cos(m.incl_deg * kDeg), si = std::sin(m.incl_deg * kDeg);
-  const double cO = std::cos(m.node_deg * kDeg), sO = std::sin(m.node_deg * kDeg);
-  const double cw = std::cos(m.argp_deg * kDeg), sw = std::sin(m.argp_deg * kDeg);
-  const double pu[3] = {cO * cw - sO * sw * ci, sO * cw + cO * sw * ci, sw * si};
-  const double wu[3] = {si * sO, -si * cO, ci};
-  const double e = m.ecc, a = m.a_km;
-  const double hmag = std::sqrt(kMu * a * (1.0 - e * e));
-  const double ev[3] = {e * pu[0], e * pu[1], e * pu[2]};
-  const double hv[3] = {hmag * wu[0], hmag * wu[1], hmag * wu[2]};
-
+// Orbit-averaged rates (1/s) of (a_f, a_g, chi, psi) of the orbit (a, a_f, a_g, chi, psi)
+// under the constant acceleration f (km/s^2).
+void averaged_rates(double a, double af, double ag, double p, double q, const double f[3],
+                    double out[4]) {
+  const EqnxFrame fr = eqnx_frame(p, q);
+  const double e2 = af * af + ag * ag;
+  const double hmag = std::sqrt(kMu * a * (1.0 - e2));
+  double ev[3], hv[3];
+  for (int k = 0; k < 3; ++k) {
+    ev[k] = af * fr.f[k] + ag * fr.g[k];
+    hv[k] = hmag * fr.w[k];
+  }
   double edot[3], hdot[3];
   cross(hv, f, edot);
   cross(ev, f, hdot);
@@ -110,68 +121,76 @@ void averaged_rates(const sgp4::MeanElements& m, const double f[3], double out[4
     hdot[k] *= -1.5 * a;
   }
 
-  // Equinoctial frame and the turn of the orbit normal.
-  const double t = std::tan(0.5 * m.incl_deg * kDeg);
-  const double p = t * sO, q = t * cO;
-  const double d = 1.0 + p * p + q * q;
-  const double fu[3] = {(1.0 - p * p + q * q) / d, 2.0 * p * q / d, -2.0 * p / d};
-  const double gu[3] = {2.0 * p * q / d, (1.0 + p * p - q * q) / d, 2.0 * q / d};
+  // The turn of the orbit normal, and with it of p and q.
+  const double* wu = fr.w;
   const double wh = dot(wu, hdot);
+  const double ihmag = 1.0 / hmag;
   double wdot[3];
-  for (int k = 0; k < 3; ++k) wdot[k] = (hdot[k] - wu[k] * wh) / hmag;
-  const double opz = 1.0 + wu[2];
-  const double pdot = (wdot[0] * opz - wu[0] * wdot[2]) / (opz * opz);
-  const double qdot = -(wdot[1] * opz - wu[1] * wdot[2]) / (opz * opz);
+  for (int k = 0; k < 3; ++k) wdot[k] = (hdot[k] - wu[k] * wh) * ihmag;
+  const double opz = 1.0 + wu[2], iopz2 = 1.0 / (opz * opz);
+  const double pdot = (wdot[0] * opz - wu[0] * wdot[2]) * iopz2;
+  const double qdot = -(wdot[1] * opz - wu[1] * wdot[2]) * iopz2;
 
-  // Derivatives of f and g with respect to p and q.
+  // Derivatives of f and g with respect to p and q (D = 1 + p^2 + q^2).
+  const double id = 1.0 / (1.0 + p * p + q * q);
+  const double p2 = 2.0 * p * id, q2 = 2.0 * q * id;
   double dfdt[3], dgdt[3];
-  const double fp[3] = {-2.0 * p / d, 2.0 * q / d, -2.0 / d};
-  const double fq[3] = {2.0 * q / d, 2.0 * p / d, 0.0};
-  const double gp[3] = {2.0 * q / d, 2.0 * p / d, 0.0};
-  const double gq[3] = {2.0 * p / d, -2.0 * q / d, 2.0 / d};
+  const double fp[3] = {-p2, q2, -2.0 * id};
+  const double fq[3] = {q2, p2, 0.0};
+  const double gp[3] = {q2, p2, 0.0};
+  const double gq[3] = {p2, -q2, 2.0 * id};
   for (int k = 0; k < 3; ++k) {
-    const double dfdp = fp[k] - fu[k] * 2.0 * p / d, dfdq = fq[k] - fu[k] * 2.0 * q / d;
-    const double dgdp = gp[k] - gu[k] * 2.0 * p / d, dgdq = gq[k] - gu[k] * 2.0 * q / d;
+    const double dfdp = fp[k] - fr.f[k] * p2, dfdq = fq[k] - fr.f[k] * q2;
+    const double dgdp = gp[k] - fr.g[k] * p2, dgdq = gq[k] - fr.g[k] * q2;
     dfdt[k] = dfdp * pdot + dfdq * qdot;
     dgdt[k] = dgdp * pdot + dgdq * qdot;
   }
-  out[0] = dot(edot, fu) + dot(ev, dfdt);
-  out[1] = dot(edot, gu) + dot(ev, dgdt);
+  out[0] = dot(edot, fr.f) + dot(ev, dfdt);
+  out[1] = dot(edot, fr.g) + dot(ev, dgdt);
   out[2] = pdot;
   out[3] = qdot;
 }
 
-// (x, y) turned by theta (rad).
-void turn(double theta, double x, double y, double* xo, double* yo) {
-  const double c = std::cos(theta), s = std::sin(theta);
-  *xo = x * c - y * s;
-  *yo = x * s + y * c;
-}
+// Two-body position (km) and velocity (km/s) of the equinoctial elements (a, a_f, a_g,
+// chi, psi) at mean longitude lambda (rad); *ecc_lon holds on entry a starting value of
+// the eccentric longitude and on return its solution.
+struct EccLon {
+  double f, sf, cf;  // the eccentric longitude (rad), its sine and cosine
+};
 
-
-// dz/dtau (1/min) at tau for the mean orbit m (the core's MeanElements at tau) changed by
-// z (turning-frame components). False when the changed eccentricity reaches 1.
-bool z_rate(const SrpModel& srp, double tau, const sgp4::MeanElements& m, const double z[4],
-            double dz[4]) {
-  const double lperi = (m.node_deg + m.argp_deg) * kDeg, node = m.node_deg * kDeg;
-  const double t = std::tan(0.5 * m.incl_deg * kDeg);
-  double d_af, d_ag, d_psi, d_chi;
-  turn(lperi, z[0], z[1], &d_af, &d_ag);
-  turn(node, z[2], z[3], &d_psi, &d_chi);
-  const double af = m.ecc * std::cos(lperi) + d_af, ag = m.ecc * std::sin(lperi) + d_ag;
-  const double psi = t * std::cos(node) + d_psi, chi = t * std::sin(node) + d_chi;
-  sgp4::MeanElements c = m;
-  c.ecc = std::hypot(af, ag);
-  if (!(c.ecc < 1.0)) return false;
-  c.incl_deg = 2.0 * std::atan(std::hypot(psi, chi)) / kDeg;
-  c.node_deg = std::atan2(chi, psi) / kDeg;
-  c.argp_deg = std::atan2(ag, af) / kDeg - c.node_deg;
-  double f[3], rates[4];
-  srp_acceleration(srp, tau, f);
-  averaged_rates(c, f, rates);
-  turn(-lperi, rates[0] * 60.0, rates[1] * 60.0, &dz[0], &dz[1]);
-  turn(-node, rates[3] * 60.0, rates[2] * 60.0, &dz[2], &dz[3]);
-  return true;
+void eqnx_state(double a, double af, double ag, double chi, double psi, double lambda,
+                EccLon* ecc_lon, double r[3], double v[3]) {
+  const double k = af, h = ag;
+  double ff = ecc_lon->f, sf = ecc_lon->sf, cf = ecc_lon->cf;
+  // Newton on lambda = F + h cos F - k sin F. Once a correction d is below 1e-8 the next
+  // would be below e d^2 / (2 (1 - e)) ~ 1e-16: the iteration stops after that step, and
+  // the sine and cosine turn by d through its series (d - d^3/6, 1 - d^2/2 exact there).
+  for (int it = 0; it < 60; ++it) {
+    const double d = (ff + h * cf - k * sf - lambda) / (1.0 - h * sf - k * cf);
+    ff -= d;
+    if (std::fabs(d) < 1.0e-8) {
+      const double cd = 1.0 - 0.5 * d * d, s0 = sf;
+      sf = sf * cd - cf * d;
+      cf = cf * cd + s0 * d;
+      break;
+    }
+    sf = std::sin(ff);
+    cf = std::cos(ff);
+  }
+  *ecc_lon = EccLon{ff, sf, cf};
+  const double beta = 1.0 / (1.0 + std::sqrt(1.0 - h * h - k * k));
+  const double hk = h * k * beta;
+  const double x = a * ((1.0 - h * h * beta) * cf + hk * sf - k);
+  const double y = a * (hk * cf + (1.0 - k * k * beta) * sf - h);
+  const double rmag = a * (1.0 - k * cf - h * sf);
+  const double vf = std::sqrt(kMu * a) / rmag;
+  const double xd = vf * (hk * cf - (1.0 - h * h * beta) * sf);
+  const double yd = vf * ((1.0 - k * k * beta) * cf - hk * sf);
+  const EqnxFrame fr = eqnx_frame(chi, psi);
+  for (int j = 0; j < 3; ++j) {
+    r[j] = x * fr.f[j] + y * fr.g[j];
+    v[j] = xd * fr.f[j] + yd * fr.g[j];
+  }
 }
 
 }  // namespace
@@ -179,69 +198,116 @@ bool z_rate(const SrpModel& srp, double tau, const sgp4::MeanElements& m, const 
 void srp_init(double epoch_ds50, double agom, SrpModel* out) {
   *out = SrpModel{};
   out->agom = agom;
-  if (out->active()) fit_sun_orbit(epoch_ds50, &out->sun);
-}
-
-int srp_delta(const sgp4::Propagator& prop, const SrpModel& srp, double t_min,
-              const sgp4::MeanElements& mean_t, double delta[4]) {
-  for (int k = 0; k < 4; ++k) delta[k] = 0.0;
-  if (!srp.active() || t_min == 0.0) return 0;
-  auto mean_at = [&](double tau, sgp4::MeanElements* m) {
-    double r[3], v[3];
-    const int rc = prop.propagate(tau, r, v, m);
-    return rc == sgp4::kDecayed ? sgp4::kOk : rc;
+  if (!out->active()) return;
+  // The fit depends on the epoch alone and costs three evaluations of the Sun's series;
+  // element sets of one epoch (an orbit fit's estimate and its perturbed companions) share
+  // it. The last few fits are kept.
+  struct Fits {
+    std::mutex mutex;
+    double epoch[8];
+    SunOrbit sun[8];
+    int count = 0, next = 0;
   };
-  // z: the change of (a_f, a_g) and of (psi, chi) in the turning frames.
-  double z[4] = {0.0, 0.0, 0.0, 0.0};
-  const double dir = t_min > 0.0 ? 1.0 : -1.0;
-  const double span = std::fabs(t_min);
-  sgp4::MeanElements m0{};
-  int rc = mean_at(0.0, &m0);
-  for (double s0 = 0.0; rc == sgp4::kOk && s0 < span; s0 += kStepMin) {
-    const double s1 = std::fmin(s0 + kStepMin, span);
-    const double t0 = s0 * dir, h = (s1 - s0) * dir;
-    sgp4::MeanElements mm{}, m1{};
-    rc = mean_at(t0 + 0.5 * h, &mm);
-    if (rc == sgp4::kOk) rc = mean_at(t0 + h, &m1);
-    if (rc != sgp4::kOk) break;
-    double k1[4], k2[4], k3[4], k4[4], zs[4];
-    bool ok = z_rate(srp, t0, m0, z, k1);
-    for (int k = 0; k < 4; ++k) zs[k] = z[k] + 0.5 * h * k1[k];
-    ok = ok && z_rate(srp, t0 + 0.5 * h, mm, zs, k2);
-    for (int k = 0; k < 4; ++k) zs[k] = z[k] + 0.5 * h * k2[k];
-    ok = ok && z_rate(srp, t0 + 0.5 * h, mm, zs, k3);
-    for (int k = 0; k < 4; ++k) zs[k] = z[k] + h * k3[k];
-    ok = ok && z_rate(srp, t0 + h, m1, zs, k4);
-    if (!ok) {
-      rc = kSrpEccentricity;
-      break;
+  static Fits* fits = new Fits;  // never destroyed: sets may be loaded while the process exits
+  {
+    std::lock_guard<std::mutex> lock(fits->mutex);
+    for (int k = 0; k < fits->count; ++k) {
+      if (fits->epoch[k] == epoch_ds50) {
+        out->sun = fits->sun[k];
+        return;
+      }
     }
-    for (int k = 0; k < 4; ++k) z[k] += h / 6.0 * (k1[k] + 2.0 * k2[k] + 2.0 * k3[k] + k4[k]);
-    m0 = m1;
   }
-  if (rc != sgp4::kOk) return rc;
-  const double lperi = (mean_t.node_deg + mean_t.argp_deg) * kDeg;
-  const double node = mean_t.node_deg * kDeg;
-  turn(lperi, z[0], z[1], &delta[0], &delta[1]);
-  turn(node, z[2], z[3], &delta[3], &delta[2]);
-  return 0;
+  fit_sun_orbit(epoch_ds50, &out->sun);
+  std::lock_guard<std::mutex> lock(fits->mutex);
+  fits->epoch[fits->next] = epoch_ds50;
+  fits->sun[fits->next] = out->sun;
+  fits->next = (fits->next + 1) % 8;
+  if (fits->count < 8) ++fits->count;
 }
 
-bool srp_apply(const double delta[4], double kep[6], double r[3], double v[3]) {
-  double eq[6], kep0[6], kep1[6];
-  KepToEqnx(kep, eq);
-  EqnxToKep(eq, kep0);
-  for (int k = 0; k < 4; ++k) eq[k] += delta[k];
-  EqnxToKep(eq, kep1);
-  if (!(kep1[1] < 1.0)) return false;
-  double r0[3], v0[3], r1[3], v1[3];
-  KepToPosVel(kep0, r0, v0);
-  KepToPosVel(kep1, r1, v1);
-  for (int k = 0; k < 3; ++k) {
-    r[k] += r1[k] - r0[k];
-    v[k] += v1[k] - v0[k];
+void srp_frame(const sgp4::MeanElements& m, SrpFrame* out) {
+  const double lperi = (m.node_deg + m.argp_deg) * kDeg, node = m.node_deg * kDeg;
+  const double t = std::tan(0.5 * m.incl_deg * kDeg);
+  out->a_km = m.a_km;
+  out->cl = std::cos(lperi);
+  out->sl = std::sin(lperi);
+  out->cn = std::cos(node);
+  out->sn = std::sin(node);
+  out->af = m.ecc * out->cl;
+  out->ag = m.ecc * out->sl;
+  out->psi = t * out->cn;
+  out->chi = t * out->sn;
+  out->lambda = (m.node_deg + m.argp_deg + m.mean_anom_deg) * kDeg;
+}
+
+void srp_acceleration(const SrpModel& srp, double t_min, double f[3], const SunAnomaly* near) {
+  double s[3];
+  if (near != nullptr)
+    sun_position_near(srp.sun, *near, t_min, s);
+  else
+    sun_position(srp.sun, t_min, s);
+  const double rs = std::sqrt(dot(s, s));
+  const double k = -kPsunNm2 * 1.0e-3 * srp.agom * (kAuKm / rs) * (kAuKm / rs) / rs;
+  for (int i = 0; i < 3; ++i) f[i] = k * s[i];
+}
+
+bool srp_rate(const SrpFrame& fr, const double f[3], const double z[4], double dz[4]) {
+  const double af = fr.af + (z[0] * fr.cl - z[1] * fr.sl);
+  const double ag = fr.ag + (z[0] * fr.sl + z[1] * fr.cl);
+  const double psi = fr.psi + (z[2] * fr.cn - z[3] * fr.sn);
+  const double chi = fr.chi + (z[2] * fr.sn + z[3] * fr.cn);
+  if (!(af * af + ag * ag < 1.0)) return false;
+  double rates[4];
+  averaged_rates(fr.a_km, af, ag, chi, psi, f, rates);
+  for (double& x : rates) x *= 60.0;
+  dz[0] = rates[0] * fr.cl + rates[1] * fr.sl;
+  dz[1] = -rates[0] * fr.sl + rates[1] * fr.cl;
+  dz[2] = rates[3] * fr.cn + rates[2] * fr.sn;
+  dz[3] = -rates[3] * fr.sn + rates[2] * fr.cn;
+  return true;
+}
+
+void srp_delta(const SrpFrame& fr, const double z[4], double delta[4]) {
+  delta[0] = z[0] * fr.cl - z[1] * fr.sl;
+  delta[1] = z[0] * fr.sl + z[1] * fr.cl;
+  delta[2] = z[2] * fr.sn + z[3] * fr.cn;
+  delta[3] = z[2] * fr.cn - z[3] * fr.sn;
+}
+
+bool srp_apply(const SrpFrame& fr, const sgp4::MeanElements& m, const double delta[4],
+               double r[3], double v[3], double kep[6]) {
+  const double af = fr.af + delta[0], ag = fr.ag + delta[1];
+  if (!(af * af + ag * ag < 1.0)) return false;
+  const bool unchanged = delta[0] == 0.0 && delta[1] == 0.0 && delta[2] == 0.0 && delta[3] == 0.0;
+  const double chi = fr.chi + delta[2], psi = fr.psi + delta[3];
+  // The unchanged orbit from the usual start (the eccentric anomaly at the mean one, or,
+  // for e >= 0.8, at the apocentre on the side of the mean anomaly reduced to
+  // [-pi, pi]), the changed one from its solution.
+  double lambda = fr.lambda, start = lambda;
+  if (!(m.ecc < 0.8)) {
+    const double lperi = (m.node_deg + m.argp_deg) * kDeg;
+    const double mr = std::remainder(lambda - lperi, 2.0 * kPi);
+    lambda = lperi + mr;
+    start = lperi + (mr >= 0.0 ? kPi : -kPi);
   }
-  for (int k = 0; k < 6; ++k) kep[k] = kep1[k];
+  EccLon ecc_lon{start, std::sin(start), std::cos(start)};
+  if (!unchanged) {
+    double r0[3], v0[3], r1[3], v1[3];
+    eqnx_state(fr.a_km, fr.af, fr.ag, fr.chi, fr.psi, lambda, &ecc_lon, r0, v0);
+    eqnx_state(fr.a_km, af, ag, chi, psi, lambda, &ecc_lon, r1, v1);
+    for (int k = 0; k < 3; ++k) {
+      r[k] += r1[k] - r0[k];
+      v[k] += v1[k] - v0[k];
+    }
+  }
+  if (kep != nullptr) {
+    const double k0[6] = {m.a_km, m.ecc, m.incl_deg, m.mean_anom_deg, m.node_deg, m.argp_deg};
+    double eq[6];
+    KepToEqnx(k0, eq);
+    for (int k = 0; k < 4; ++k) eq[k] += delta[k];
+    EqnxToKep(eq, kep);
+  }
   return true;
 }
 

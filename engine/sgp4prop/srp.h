@@ -1,5 +1,6 @@
 // Solar radiation pressure on the SGP4 mean elements of extended element sets (types 4 and
-// 6); the model is described at the top of srp.cpp (engine-internal).
+// 6): the pieces of the model described at the top of srp.cpp (engine-internal). The
+// integration over time, with its kept nodes, is srp_cache.h.
 #pragma once
 
 #include "core/sgp4_model.h"
@@ -16,17 +17,37 @@ struct SrpModel {
 // Sets up the model of an element set with epoch epoch_ds50 (UTC) and the given AGOM.
 void srp_init(double epoch_ds50, double agom, SrpModel* out);
 
-// Changes (d a_f, d a_g, d chi, d psi) of the equinoctial elements at t minutes from the
-// epoch, integrated along the mean orbit of `prop`; mean_t is that orbit at t (the core's
-// MeanElements at t). Returns 0, the core's error code when the mean orbit cannot be
-// propagated on the way, or kSrpEccentricity (status.h) when the changed eccentricity reaches
-// 1; delta is then zero.
-int srp_delta(const sgp4::Propagator& prop, const SrpModel& srp, double t_min,
-              const sgp4::MeanElements& mean_t, double delta[4]);
+// The SGP4 mean orbit at a time (the core's MeanElements) as the model uses it: the angles
+// of the turning frames and the equinoctial components of the orbit.
+struct SrpFrame {
+  double a_km;
+  double cl, sl;    // cos, sin of the longitude of perigee node + argp
+  double cn, sn;    // cos, sin of the node
+  double af, ag;    // e cos(node + argp), e sin(node + argp)
+  double psi, chi;  // tan(i/2) cos(node), tan(i/2) sin(node)
+  double lambda;    // mean longitude node + argp + M, rad
+};
+void srp_frame(const sgp4::MeanElements& m, SrpFrame* out);
 
-// Adds delta to the mean elements kep (library order a, e, i, M, node, argp; the mean
-// longitude and a unchanged) and the corresponding two-body change of the state to r (km)
-// and v (km/s). False (nothing changed) when the changed eccentricity reaches 1.
-bool srp_apply(const double delta[4], double kep[6], double r[3], double v[3]);
+// Radiation-pressure acceleration (km/s^2) at t minutes from the epoch; with `near`, the
+// Sun moved from that anomaly (sun_position_near).
+void srp_acceleration(const SrpModel& srp, double t_min, double f[3],
+                      const SunAnomaly* near = nullptr);
+
+// z: the change of (a_f, a_g) and of (psi, chi) carried in the frames turned by the
+// longitude of perigee and by the node of the mean orbit. dz/dt (1/min) on the orbit
+// `frame` changed by z under the acceleration f. False when the changed eccentricity
+// reaches 1.
+bool srp_rate(const SrpFrame& frame, const double f[3], const double z[4], double dz[4]);
+
+// The change (d a_f, d a_g, d chi, d psi) of the equinoctial elements that z is on `frame`.
+void srp_delta(const SrpFrame& frame, const double z[4], double delta[4]);
+
+// Adds to r (km) and v (km/s) the two-body difference the change delta makes to the mean
+// orbit m (frame = srp_frame(m)); kep (may be null) receives the changed mean elements
+// (library order a, e, i, M, node, argp; a and the mean longitude unchanged). False
+// (nothing changed) when the changed eccentricity reaches 1.
+bool srp_apply(const SrpFrame& frame, const sgp4::MeanElements& m, const double delta[4],
+               double r[3], double v[3], double kep[6]);
 
 }  // namespace saalengine::sgp4prop

@@ -9,6 +9,7 @@ enum Status : int {
   kInvalidElementSet = 103,  // element set fields SGP4 cannot use (type, osculating set)
   kSrpEccentricity = 104,    // radiation pressure drove the eccentricity to 1
   kLineWriting = 105,        // the re-epoched set does not fit the two-line format
+  kSrpSpan = 106,            // a time beyond the radiation-pressure integration's reach
 };
 
 }  // namespace saalengine::sgp4prop

@@ -12,7 +12,10 @@ constexpr double kMuSunEarth = 1.32712440018e11 + 398600.4418;  // km^3/s^2
 // The gravitational parameter built into PosVelToKep / KepToPosVel (WGS-72).
 constexpr double kMuLibrary = 398600.8;
 constexpr double kStepDays = 1.0;
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadToDeg = 180.0 / kPi;
+constexpr double kDegToRad = kPi / 180.0;
+constexpr double kTwoPi = 2.0 * kPi;
 
 double dot(const double a[3], const double b[3]) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -42,14 +45,87 @@ void fit_sun_orbit(double epoch_ds50, SunOrbit* out) {
   PosVelToKep(r0, vs, out->kep);
   const double a = out->kep[0];
   out->n_deg_min = std::sqrt(kMuSunEarth / (a * a * a)) * 60.0 * kRadToDeg;
+  const double i = out->kep[2] * kDegToRad, node = out->kep[4] * kDegToRad;
+  const double argp = out->kep[5] * kDegToRad;
+  const double cO = std::cos(node), sO = std::sin(node), cw = std::cos(argp),
+               sw = std::sin(argp), ci = std::cos(i), si = std::sin(i);
+  const double p[3] = {cO * cw - sO * sw * ci, sO * cw + cO * sw * ci, sw * si};
+  const double q[3] = {-cO * sw - sO * cw * ci, -sO * sw + cO * cw * ci, cw * si};
+  for (int k = 0; k < 3; ++k) {
+    out->p[k] = p[k];
+    out->q[k] = q[k];
+  }
 }
 
+SunAnomaly sun_anomaly(const SunOrbit& sun, double t_min) {
+  const double e = sun.kep[1];
+  const double m =
+      std::remainder(std::fmod(sun.kep[3] + sun.n_deg_min * t_min, 360.0) * kDegToRad, kTwoPi);
+  // Kepler's equation by Newton from a first-order start. Once a correction d is below
+  // 1e-8 the next would be below e d^2 / 2 ~ 1e-18: the iteration stops after that step,
+  // and the sine and cosine turn by d through its series (d - d^3/6, 1 - d^2/2 exact there).
+  double ea = m + e * std::sin(m);
+  double se = std::sin(ea), ce = std::cos(ea);
+  for (int k = 0; k < 20; ++k) {
+    const double d = (ea - e * se - m) / (1.0 - e * ce);
+    ea -= d;
+    if (std::fabs(d) < 1.0e-8) {
+      const double cd = 1.0 - 0.5 * d * d, s0 = se;
+      se = se * cd - ce * d;
+      ce = ce * cd + s0 * d;
+      break;
+    }
+    se = std::sin(ea);
+    ce = std::cos(ea);
+  }
+  return SunAnomaly{t_min, se, ce};
+}
+
+namespace {
+
+void position_at(const SunOrbit& sun, double se, double ce, double pos[3]) {
+  const double a = sun.kep[0], e = sun.kep[1];
+  const double xp = a * (ce - e), yp = a * std::sqrt(1.0 - e * e) * se;
+  for (int k = 0; k < 3; ++k) pos[k] = xp * sun.p[k] + yp * sun.q[k];
+}
+
+// sin d and cos d - 1 for |d| < 1/16 from their series, exact to rounding.
+void small_turn(double d, double* s, double* cm1) {
+  const double d2 = d * d;
+  *s = d * (1.0 - d2 * (1.0 / 6.0) *
+                      (1.0 - d2 * (1.0 / 20.0) * (1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0)))));
+  *cm1 = -0.5 * d2 *
+         (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0) * (1.0 - d2 * (1.0 / 56.0))));
+}
+
+}  // namespace
+
 void sun_position(const SunOrbit& sun, double t_min, double pos[3]) {
-  double kep[6];
-  for (int k = 0; k < 6; ++k) kep[k] = sun.kep[k];
-  kep[3] = std::fmod(sun.kep[3] + sun.n_deg_min * t_min, 360.0);
-  double vel[3];
-  KepToPosVel(kep, pos, vel);
+  const SunAnomaly an = sun_anomaly(sun, t_min);
+  position_at(sun, an.se, an.ce, pos);
+}
+
+void sun_position_near(const SunOrbit& sun, const SunAnomaly& near, double t_min,
+                       double pos[3]) {
+  const double e = sun.kep[1];
+  const double dm = sun.n_deg_min * kDegToRad * (t_min - near.t_min);
+  if (!(std::fabs(dm) < 0.05)) {
+    sun_position(sun, t_min, pos);
+    return;
+  }
+  // Kepler's equation for the change d of the eccentric anomaly E0 -> E0 + d:
+  // d - e (sin E0 (cos d - 1) + cos E0 sin d) = dM, by Newton from the first-order d.
+  double d = dm / (1.0 - e * near.ce), sd = 0.0, cm1 = 0.0;
+  for (int k = 0; k < 6; ++k) {
+    small_turn(d, &sd, &cm1);
+    const double g = d - e * (near.se * cm1 + near.ce * sd) - dm;
+    const double step = g / (1.0 - e * (near.ce * (1.0 + cm1) - near.se * sd));
+    d -= step;
+    if (std::fabs(step) < 1.0e-14) break;  // the next step would be below 1e-27
+  }
+  small_turn(d, &sd, &cm1);
+  position_at(sun, near.se * (1.0 + cm1) + near.ce * sd, near.ce * (1.0 + cm1) - near.se * sd,
+              pos);
 }
 
 }  // namespace saalengine::sgp4prop

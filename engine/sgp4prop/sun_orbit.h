@@ -19,11 +19,26 @@ namespace saalengine::sgp4prop {
 struct SunOrbit {
   double kep[6];      // Keplerian elements at the epoch (a km, e, i, M, node, argp; deg)
   double n_deg_min;   // mean motion, deg/min
+  double p[3], q[3];  // unit vectors to the perigee and 90 deg ahead of it
 };
 
 void fit_sun_orbit(double epoch_ds50, SunOrbit* out);
 
-// Geocentric Sun position (km, TEME) at t minutes from the fitted epoch.
+// The Sun's eccentric anomaly at t_min minutes from the fitted epoch, by its sine and
+// cosine: where the orbit is at that time.
+struct SunAnomaly {
+  double t_min, se, ce;
+};
+SunAnomaly sun_anomaly(const SunOrbit& sun, double t_min);
+
+// Geocentric Sun position (km, TEME) at t minutes from the fitted epoch: KepToPosVel of the
+// orbit moved to t, with the orientation computed once.
 void sun_position(const SunOrbit& sun, double t_min, double pos[3]);
+
+// The same position, with Kepler's equation solved from the anomaly `near` at a time
+// within a few days of t (no library functions: the change of the anomaly, at most a few
+// hundredths of a radian, goes through its series).
+void sun_position_near(const SunOrbit& sun, const SunAnomaly& near, double t_min,
+                       double pos[3]);
 
 }  // namespace saalengine::sgp4prop

@@ -117,3 +117,46 @@ print(bls.converged)
     proc = run_py(code)
     assert proc.stdout.strip().splitlines()[-1] == "True"
     assert "BLS" not in proc.stderr
+
+
+def test_fit_of_an_extended_set_is_the_same_on_any_number_of_threads(run_py):
+    # Predictions run in parallel without a lock: the fit (elements, drag and radiation
+    # pressure) and the error of a failing prediction (an observation long before the epoch,
+    # its text read from the libraries' last error message) must not depend on the pool.
+    code = f"""
+import json, sys
+sys.path.insert(0, {HERE!r})
+from test_batch_least_squares import ISS, SITES, displaced, observe, site_teme
+from tle_cases import as_brouwer_set
+from orvantis._orvantis.bodies import Satellite, Sensor
+from orvantis._orvantis.elements import TLE, CartesianVector, TopocentricElements
+from orvantis._orvantis.enums import TimeSystem
+from orvantis._orvantis.estimation import BatchLeastSquares, Observation
+from orvantis._orvantis.time import Epoch
+
+xp = as_brouwer_set(ISS, 4, agom=0.02)
+obs = observe(ISS, 0.5, step_s=60.0)
+bls = BatchLeastSquares(obs, Satellite.from_tle(TLE.from_lines(*displaced(xp))))
+bls.estimate_drag = True
+bls.estimate_srp = True
+bls.solve()
+e = bls.current_estimate.keplerian_state
+f = bls.current_estimate.force_properties
+fit = [v.hex() for v in (e.semi_major_axis, e.eccentricity, e.inclination, e.raan, e.argument_of_perigee,
+                         e.mean_anomaly, f.drag_coefficient, f.srp_coefficient, bls.rms)]
+t = obs[0].epoch.days_since_1950 - 20000.0
+late = Observation(Sensor(0.002), Epoch.from_days_since_1950(t, TimeSystem.UTC), TopocentricElements(10.0, 20.0),
+                   CartesianVector(*site_teme(SITES[0], t)[0]))
+failing = BatchLeastSquares(obs[:len(obs) // 2] + [late] + obs[len(obs) // 2:], bls.current_estimate)
+try:
+    failing.solve()
+    error = None
+except RuntimeError as exc:
+    error = str(exc).replace(failing.current_estimate.id, "<id>")
+print(json.dumps(dict(fit=fit, iterations=bls.iteration_count, error=error)))
+"""
+    runs = [json.loads(run_py(code, env={"RAYON_NUM_THREADS": n}).stdout.strip().splitlines()[-1])
+            for n in ("1", "8")]
+    assert runs[0] == runs[1]
+    assert runs[0]["error"].startswith("Error propagating satellite <id> to 1953-")
+    assert "decayed" in runs[0]["error"]

@@ -18,7 +18,8 @@
 // the post-manoeuvre orbit and reports the velocity change in the a priori orbit's radial,
 // in-track and cross-track axes.
 //
-// Every library call made from the parallel sections holds SAAL_BLS_LOCK (bls_lock.h).
+// Predictions run in parallel on the pool; a failed one reads the libraries' last error
+// message under SAAL_BLS_LOCK (bls_lock.h).
 // Diagnostics on standard error: diagnostics.h. Log records: Debug, target
 // "orvantis::estimation::batch_least_squares".
 #pragma once

@@ -1,6 +1,9 @@
-// SAAL_BLS_LOCK: the process-wide lock that serialises the estimator's calls into the
-// astrodynamics libraries from inside its parallel sections. It protects no data: holding
-// it is the permission to call the libraries there.
+// SAAL_BLS_LOCK: the process-wide lock of the estimator's parallel sections. It protects
+// no data: holding it is the permission to touch the astrodynamics libraries' process-wide
+// state from there. Propagation and the topocentric conversion do not touch any (the
+// satellite tables are read without locks and every error message is kept per thread),
+// so predictions run in parallel; the lock is taken where a failed prediction reads the
+// libraries' last error message into its error text (prediction.h).
 //
 // A failure (exception) escaping while the lock is held poisons it for the rest of the
 // process; every later acquisition is then a broken invariant (Panic "saal bls lock

@@ -6,7 +6,6 @@
 
 #include "src/bodies/satellite_estimation.h"
 #include "src/estimation/batch_least_squares/batch_least_squares.h"
-#include "src/estimation/batch_least_squares/bls_lock.h"
 #include "src/estimation/batch_least_squares/diagnostics.h"
 #include "src/estimation/batch_least_squares/normal_equations.h"
 #include "src/estimation/batch_least_squares/prediction.h"
@@ -20,11 +19,6 @@ namespace {
 
 constexpr const char* kLengthMismatch = "Predicted measurement length mismatch";
 constexpr double kConvergenceTolerance = 0.001;
-
-// fill_predicted_vector under SAAL_BLS_LOCK.
-Status locked_prediction(const Observation& observation, const Satellite& satellite, std::vector<double>& out) {
-  return bls::with_saal_bls_lock([&] { return bls::fill_predicted_vector(observation, satellite, out); });
-}
 
 // Start offsets of the measurement blocks.
 std::vector<std::size_t> block_offsets(const std::vector<std::size_t>& sizes) {
@@ -54,7 +48,7 @@ Status BatchLeastSquares::predict_all() {
     if (tracing)
       bls::write_line(fmt::format("[tid={}] BLS predicted start idx={} ob_id={} sat_id={}", bls::thread_id_text(), i,
                                   observation.id(), current_estimate.id));
-    results[i] = locked_prediction(observation, current_estimate, (*buffers)[i]);
+    results[i] = bls::fill_predicted_vector(observation, current_estimate, (*buffers)[i]);
     if (tracing)
       bls::write_line(fmt::format("[tid={}] BLS predicted end idx={} ob_id={} sat_id={} ok={}", bls::thread_id_text(),
                                   i, observation.id(), current_estimate.id, results[i].ok()));
@@ -103,7 +97,7 @@ Status BatchLeastSquares::fill_jacobian() {
     std::vector<double> buffer;
     for (std::size_t i = 0; i < observations.size(); ++i) {
       buffer.clear();
-      auto st = locked_prediction(observations[i], satellite, buffer);
+      auto st = bls::fill_predicted_vector(observations[i], satellite, buffer);
       if (!st) {
         if (tracing)
           bls::write_line(fmt::format("[tid={}] BLS jacobian err col={} ob_id={} sat_id={}", bls::thread_id_text(), k,

@@ -15,7 +15,8 @@ namespace orv::bls {
 // and untouched on failure. Errors: "Error propagating satellite <id> to
 // <YYYY-MM-DDTHH:MM:SS.sss>: <libraries' last error message>" without a propagator or when
 // the propagation fails; the topocentric conversion's text. Panic: a propagator without a
-// TLE. Makes library calls: callers inside parallel sections hold SAAL_BLS_LOCK.
+// TLE. Safe from any number of threads at once; it takes SAAL_BLS_LOCK itself where it
+// needs it (reading the libraries' last error message after a failed propagation).
 Status fill_predicted_vector(const Observation& observation, const Satellite& satellite, std::vector<double>& out);
 
 }  // namespace orv::bls
