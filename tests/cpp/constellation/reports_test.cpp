@@ -89,8 +89,8 @@ TEST(CloseApproachesAmongAll, EqualThePairwiseSearches) {
     auto list = orv::member_ephemeris_list(c, utc(const_test::kStart), utc(const_test::kStart + 1.0),
                                            TimeSpan::from_days(orv::kScreeningStepDays));
     ASSERT_TRUE(list);
+    // Every pair searched: the filters only leave out pairs that cannot meet.
     const auto expected = pairwise(*list, [&](const orv::MemberEphemeris& a, const orv::MemberEphemeris& b) {
-      if (orv::apsis_filter_drops(*a.satellite, *b.satellite, d)) return std::optional<orv::CloseApproach>();
       return *orv::get_close_approach(a.ephemeris, b.ephemeris, d);
     });
     std::vector<decltype(expected)::value_type> got;
