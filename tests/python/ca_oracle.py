@@ -205,7 +205,8 @@ class Oracle:
 
 
 def screen(catalog, day0, day1, distance):
-    """The package's report over the window, the constellation, and {satellite id: index}."""
+    """The package's report over [START_JD + day0, START_JD + day1] (days), the constellation
+    screened, {satellite id: catalog index}, and the window's two epochs."""
     from orvantis import bodies, elements, enums, time as otime
 
     start = otime.Epoch.from_days_since_1950(START_JD - DS50_JD + day0, enums.TimeSystem.UTC)
@@ -221,7 +222,10 @@ def screen(catalog, day0, day1, distance):
 
 
 def compare(oracle, report, constellation, index, distance, margin):
-    """(missed, explained, invented, matched) lists comparing a report with the oracle."""
+    """Lists comparing a report with the oracle, and the oracle's approaches:
+    missed and explained rows (index pair, true minimum km, seconds after day0, the package's
+    interpolated separation there), invented and matched rows (index pair, reported km,
+    direct km at the reported epoch, true minimum km), truth {index pair: (km, seconds)}."""
     from orvantis import enums, time as otime
 
     truth, _ = oracle.approaches(distance)
@@ -240,13 +244,13 @@ def compare(oracle, report, constellation, index, distance, margin):
         else:
             matched.append(row)
     missed, explained = [], []
+    ids = {k: satellite_id for satellite_id, k in index.items()}
     ephemerides = None
     for key, (d, at) in sorted(truth.items()):
         if key in reported:
             continue
-        if ephemerides is None:
+        if ephemerides is None:  # the members' cached ephemerides (the screening built them)
             ephemerides = constellation.get_ephemeris(report.start, report.end, otime.TimeSpan.from_minutes(10.0))
-        ids = {v: k for k, v in index.items()}
         epoch = otime.Epoch.from_days_since_1950(START_JD - DS50_JD + oracle.day0 + at / 86400.0,
                                                  enums.TimeSystem.UTC)
         a = ephemerides[ids[key[0]]].get_state_at_epoch(epoch)
