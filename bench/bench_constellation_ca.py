@@ -11,10 +11,9 @@ times
     build:  Constellation.cache_ephemeris(start, end, 10 min) on another new constellation of
             the same element sets: the same ephemeris builds alone;
     screen: total - build.
-(A one-day grid of 10-minute steps accumulated from a day count near 27,000 ends 1.2e-10
-day after `end`, just outside the 1e-10 day tolerance, so its ephemeris does not cover
-`end` and a later report cannot reuse it: every report over such a span builds anew. That
-is why the two parts are timed on two constellations.)
+(Every ephemeris ends at `end`, so a report after cache_ephemeris over the same span would
+reuse the cached ephemerides and build nothing: that is why the two parts are timed on two
+constellations.)
 and prints the number of close approaches with a digest of the report (ids, epochs and
 distances in report order), which must be the same at every pool size.
 

@@ -10,6 +10,7 @@
 #include "src/bodies/constellation_ephemerides.h"
 #include "src/bodies/constellation_screening.h"
 #include "src/bodies/satellite_reports.h"
+#include "src/elements/ephemeris/radius_band.h"
 #include "src/events/close_approach_search.h"
 #include "src/events/horizon_access_search.h"
 #include "src/events/maneuver_search.h"
@@ -118,7 +119,7 @@ Result<CloseApproachReport> get_ca_report_vs_one(Constellation& constellation, S
   if (target.keplerian_state()) {
     for (const SatelliteMember& m : constellation.members()) {
       const Satellite& s = *m.satellite;
-      if (!s.keplerian_state() || apsis_filter_drops(target, s, distance_threshold) || s.id == target.id) continue;
+      if (!s.keplerian_state() || s.id == target.id) continue;
       copies.push_back(s);
       keys.push_back(m.key);
     }
@@ -129,9 +130,11 @@ Result<CloseApproachReport> get_ca_report_vs_one(Constellation& constellation, S
   auto secondaries = build_member_ephemerides(candidates, start, end, screening_step());
   if (!secondaries) return std::move(secondaries).take_error();
 
+  const RadiusBand primary_band = radius_band(primary);
   auto found = gather<CloseApproach>(secondaries->size(), [&](std::size_t i) -> Result<std::optional<CloseApproach>> {
     const auto& secondary = (*secondaries)[i];
-    if (!secondary) return std::optional<CloseApproach>();
+    if (!secondary || radius_bands_apart(primary_band, radius_band(*secondary), distance_threshold))
+      return std::optional<CloseApproach>();
     return get_close_approach(primary, *secondary, distance_threshold);
   });
   if (!found) return std::move(found).take_error();
@@ -145,22 +148,17 @@ Result<CloseApproachReport> get_ca_report_vs_many(Constellation& constellation, 
   if (!list) return std::move(list).take_error();
   const std::size_t n = list->size();
 
-  // Apsides of the members with elements (NaN without: such pairs are not searched).
+  // Members without elements take no part.
   std::vector<char> has_elements(n, 0);
-  std::vector<double> apo(n), peri(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Satellite& s = *(*list)[i].satellite;
-    if (!s.keplerian_state()) continue;
-    has_elements[i] = 1;
-    apo[i] = *s.apoapsis();
-    peri[i] = *s.periapsis();
-  }
+  for (std::size_t i = 0; i < n; ++i) has_elements[i] = (*list)[i].satellite->keplerian_state() ? 1 : 0;
   const std::vector<Ephemeris> ephemerides = ephemerides_of(*list);
+  std::vector<RadiusBand> bands(n);
+  pool::parallel_for(n, [&](std::size_t i) { bands[i] = radius_band(ephemerides[i]); });
   const ApproachFilter filter(ephemerides);
 
   auto keep = [&](std::size_t i, std::size_t j) {
     if (!has_elements[i] || !has_elements[j]) return false;
-    if (apsis_filter_drops(apo[i], peri[i], apo[j], peri[j], distance_threshold)) return false;
+    if (radius_bands_apart(bands[i], bands[j], distance_threshold)) return false;
     return filter.may_approach(i, j, distance_threshold);
   };
   auto search = [&](std::size_t i, std::size_t j) {

@@ -32,15 +32,10 @@ bool both_have_elements(const Satellite& a, const Satellite& b) {
 
 }  // namespace
 
-bool apsis_filter_drops(const Satellite& self, const Satellite& other, double d) {
-  return apsis_filter_drops(*self.apoapsis(), *self.periapsis(), *other.apoapsis(), *other.periapsis(), d);
-}
-
 Result<std::optional<CloseApproach>> get_close_approach(Satellite& self, Satellite& other, const Epoch& start,
                                                         const Epoch& end, double distance_threshold) {
   using Out = std::optional<CloseApproach>;
   if (!both_have_elements(self, other)) return Out();
-  if (apsis_filter_drops(self, other, distance_threshold)) return Out();
   auto pair = pair_ephemerides(self, other, start, end);
   if (!pair) return std::move(pair).take_error();
   if (!*pair) return Out();

@@ -25,29 +25,17 @@ namespace orv {
 // Ephemeris step of the close-approach, proximity and manoeuvre reports: 10 minutes.
 inline constexpr double kScreeningStepDays = 0.006944444444444445;
 
-// True when the pair cannot come within d (km) of each other judged by apsides alone
-// (periapsis and apoapsis of their elements, km from the Earth's centre). Tested in this
-// order, each strictly and as written (1 and 2, 3 and 4 differ only by rounding):
-//   1. peri(other) - d > apo(self)   2. peri(other) > apo(self) + d
-//   3. peri(self) - d > apo(other)   4. peri(self) > apo(other) + d
-// A comparison with NaN is false, so NaN elements pass. Both must have elements.
-bool apsis_filter_drops(const Satellite& self, const Satellite& other, double distance_threshold);
-// The same four tests on apsides given directly (km), for loops over many pairs.
-inline bool apsis_filter_drops(double self_apo, double self_peri, double other_apo, double other_peri, double d) {
-  return other_peri - d > self_apo || other_peri > self_apo + d || self_peri - d > other_apo ||
-         self_peri > other_apo + d;
-}
-
 // The closest approach of `other` to `self` below distance_threshold (km) over self's
-// ephemeris span. None without elements on either side, for a pair dropped by the apsis
-// filter (no ephemeris built), or when an ephemeris cannot be built (self's cache keeps
-// what it got).
+// ephemeris span. None without elements on either side, or when an ephemeris cannot be
+// built (self's cache keeps what it got). Both ephemerides are built whatever the orbits:
+// mean apogee and perigee cannot rule a pair out, since the propagated radius leaves
+// the band between them by several km (short-periodic terms).
 Result<std::optional<CloseApproach>> get_close_approach(Satellite& self, Satellite& other, const Epoch& start,
                                                         const Epoch& end, double distance_threshold);
 
 // The relative velocity (m/s, radial, in-track, cross-track) between self's orbit and
 // `future`'s at their close approach below distance_threshold (km), reported when it
-// reaches velocity_threshold (m/s). No apsis filter.
+// reaches velocity_threshold (m/s).
 Result<std::optional<ManeuverEvent>> get_maneuver_event(Satellite& self, Satellite& future, const Epoch& start,
                                                         const Epoch& end, double distance_threshold,
                                                         double velocity_threshold);

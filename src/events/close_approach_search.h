@@ -59,11 +59,10 @@ std::optional<double> refine_extremum_distance(const EphemerisView& a, const Eph
 // distance_threshold (km, strictly). The scan points are start + k x 10 min and self's last
 // epoch (the last step is shorter where the span is not a whole number of steps).
 // Candidates are refined stationary points that fall in their own scan step [t, t'): the
-// Newton refinement from each step's linear
-// estimate, and the bracketed minimum of every step over which dr.dv goes from negative
-// to positive (the linear estimate alone misses minima where the relative path curves
-// within the step, as it does for crossing LEO orbits); the earliest of equal minima is
-// kept.
+// Newton refinement from each step's linear estimate, and the bracketed minimum of every
+// step over which dr.dv goes from negative to positive (the linear estimate alone misses
+// minima where the relative path curves within the step, as it does for crossing LEO
+// orbits); the earliest of equal minima is kept.
 // The scan stops at the first scan point where the two interpolated states do not lie at
 // one epoch (outside other's span). None when self is empty or nothing was found.
 // Error text: the scan cannot advance (the day counts are too large for a 10-minute step

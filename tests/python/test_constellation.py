@@ -200,6 +200,33 @@ def test_batch_ephemeris_grid_and_backend_are_as_given():
     assert all(len(r) == 1 for r in c.get_batch_ephemeris(epoch(START), epoch(START - 1), step).values())
 
 
+def test_a_day_of_10_minute_steps_is_one_grid_of_145_epochs():
+    """Batch states, member ephemerides and plot data over one day at a 10-minute step all
+    hold start + k x 10 min, k = 0 ... 144 (steps added one after the other drift past the
+    end and lose the last epoch); the batch states are python-sgp4's at those epochs."""
+    tles = leo_tles(2)
+    c = constellation_of(tles)
+    step = TimeSpan.from_minutes(10)
+    start, end = epoch(START), epoch(START + 1.0)
+    grid = [START + k * step.in_days() for k in range(145)]
+    batch = c.get_batch_ephemeris(start, end, step)
+    ephemerides = c.get_ephemeris(start, end, step)
+    plot = c.get_plot_data(start, end, step)
+    for t in tles:
+        row = batch[t.id]
+        assert [s.epoch.days_since_1950 for s in row] == grid
+        assert ephemerides[t.id].number_of_states == 145
+        assert len(plot[t.id].epochs) == 145
+        sat = Satrec.twoline2rv(*t.lines)
+        for s in row[::12] + [row[-1]]:
+            # The ephemeris holds the same states on the same epochs.
+            assert ephemerides[t.id].get_state_at_epoch(s.epoch).position.x == s.position.x
+            d = s.epoch.days_since_1950
+            e, r, _ = sat.sgp4(DS50_JD + math.floor(d), d - math.floor(d))
+            assert e == 0
+            assert math.dist(r, (s.position.x, s.position.y, s.position.z)) < 1e-6
+
+
 @pytest.mark.parametrize("days", [0.0, -0.1, math.nan])
 def test_steps_that_cannot_advance_are_refused(days):
     c = constellation_of(leo_tles(1))

@@ -1,7 +1,7 @@
-// Satellite reports: the apsis filter, close approach, manoeuvre and proximity between
-// two satellites, and horizon accesses from observatories.
+// Satellite reports: close approach, manoeuvre and proximity between two satellites, and
+// horizon accesses from observatories.
 //
-// Oracles: closed-form apsides; direct SGP4 states (independent TLE objects of the same
+// Oracles: direct SGP4 states (independent TLE objects of the same
 // lines) sampled finely for separations; the elevation of a satellite above a site from
 // ERFA's site position and the ellipsoid normal (closed form).
 #include <gtest/gtest.h>
@@ -17,53 +17,23 @@ namespace {
 
 using namespace bodies_test;
 using orv::Epoch;
-using orv::KeplerianElements;
-using orv::KeplerianState;
-using orv::KeplerianType;
 using orv::Observatory;
-using orv::ReferenceFrame;
 using orv::Satellite;
 using orv::TimeSpan;
 
-Satellite with_apsides(double a, double e) {
-  Satellite s;
-  (void)s.set_keplerian_state(KeplerianState(utc(kIssEpoch), KeplerianElements(a, e, 50, 0, 0, 0),
-                                             ReferenceFrame::TEME, KeplerianType::MeanBrouwerXP));
-  return s;
-}
-
-TEST(ApsisFilter, DropsPairsThatCannotMeet) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case {
-    double a1, e1, a2, e2, d;
-    bool dropped;
-  } cases[] = {
-      {7000, 0, 7100, 0, 50, true},       // other's shell 100 km above
-      {7000, 0, 7100, 0, 100, false},     // exactly the threshold: kept (strict tests)
-      {7000, 0, 7100, 0, 150, false},
-      {7100, 0, 7000, 0, 50, true},       // self above other
-      {7000, 0.1, 7500, 0.0, 10, false},  // apoapsis 7700 reaches the other shell
-      {7000, 0, 42164, 0, 1000, true},    // LEO and GEO
-      {nan, 0, 7100, 0, 50, false},       // NaN elements pass
-  };
-  for (const auto& c : cases) {
-    const Satellite a = with_apsides(c.a1, c.e1), b = with_apsides(c.a2, c.e2);
-    EXPECT_EQ(orv::apsis_filter_drops(a, b, c.d), c.dropped) << c.a1 << " " << c.a2 << " " << c.d;
-  }
-}
-
-TEST(CloseApproach, DroppedPairBuildsNoEphemeris) {
+TEST(CloseApproach, FarShellsAndPairsWithoutElementsGiveNone) {
+  // LEO and GEO: both ephemerides are built (mean apsides alone cannot rule a pair out)
+  // and the search finds nothing under the threshold.
   Satellite a = iss(), b = geo();
   auto ca = orv::get_close_approach(a, b, utc(kIssEpoch), utc(kIssEpoch + 1.0), 10.0);
   ASSERT_TRUE(ca);
   EXPECT_FALSE(*ca);
-  EXPECT_FALSE(a.ephemeris_cache());
-  EXPECT_FALSE(b.ephemeris_cache());
-  // Without elements on one side: none.
-  Satellite bare;
-  auto none = orv::get_close_approach(a, bare, utc(kIssEpoch), utc(kIssEpoch + 1.0), 1e9);
+  // Without elements on one side: none, and nothing is built.
+  Satellite c = iss(), bare;
+  auto none = orv::get_close_approach(c, bare, utc(kIssEpoch), utc(kIssEpoch + 1.0), 1e9);
   ASSERT_TRUE(none);
   EXPECT_FALSE(*none);
+  EXPECT_FALSE(c.ephemeris_cache());
 }
 
 // Separation of two element sets every `step_s` seconds over [t0, t1]: (min, max) and the

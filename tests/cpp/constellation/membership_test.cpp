@@ -199,6 +199,17 @@ TEST(MemberEphemerides, EveryMemberHasAnEntryAndTheCacheIsTheOneReturned) {
   ASSERT_TRUE(list);
   ASSERT_EQ(list->size(), 1u);
   EXPECT_EQ(*(*list)[0].key, "station");
+
+  // A span that is not a whole number of steps ends with a shorter step at its end, so the
+  // cache covers it and a report over the same span builds nothing.
+  const double t1 = t0 + 0.5 + 3.0 / 1440.0;
+  ASSERT_TRUE(orv::cache_ephemeris(c, utc(t0), utc(t1), TimeSpan::from_minutes(10)));
+  const orv::Ephemeris cached = *c.get("station")->ephemeris_cache();
+  EXPECT_EQ(cached.get_number_of_states(), 74u);
+  EXPECT_EQ(cached.get_epoch_range()->second.days_since_1950, t1);
+  auto again = orv::member_ephemeris_list(c, utc(t0), utc(t1), TimeSpan::from_minutes(10));
+  ASSERT_TRUE(again && again->size() == 1u);
+  EXPECT_TRUE((*again)[0].ephemeris.same_body(cached));
 }
 
 TEST(MemberEphemerides, RefuseGridsThatCannotAdvance) {

@@ -78,25 +78,33 @@ TEST(CloseApproachesAmongAll, ThreeMembersInPairOrder) {
 
 TEST(CloseApproachesAmongAll, EqualThePairwiseSearches) {
   // A dense shell: many pairs meet at every threshold, so both the filtered-out and the
-  // searched pairs are numerous.
-  const_test::Population shell;
-  shell.altitude_min = 540.0, shell.altitude_max = 560.0;
-  const auto satellites = const_test::random_leo(120, 11, shell);
-  for (double d : {2.0, 25.0, 300.0}) {
-    Constellation c = const_test::constellation_of(satellites);
-    auto report = orv::get_ca_report_vs_many(c, utc(const_test::kStart), utc(const_test::kStart + 1.0), d);
-    ASSERT_TRUE(report);
-    auto list = orv::member_ephemeris_list(c, utc(const_test::kStart), utc(const_test::kStart + 1.0),
-                                           TimeSpan::from_days(orv::kScreeningStepDays));
-    ASSERT_TRUE(list);
-    const auto expected = pairwise(*list, [&](const orv::MemberEphemeris& a, const orv::MemberEphemeris& b) {
-      if (orv::apsis_filter_drops(*a.satellite, *b.satellite, d)) return std::optional<orv::CloseApproach>();
-      return *orv::get_close_approach(a.ephemeris, b.ephemeris, d);
-    });
-    std::vector<decltype(expected)::value_type> got;
-    for (const auto& r : report->close_approaches) got.push_back(record(r));
-    EXPECT_EQ(got, expected) << "threshold " << d;
-    EXPECT_FALSE(expected.empty());
+  // searched pairs are numerous. Then a wider one, whose radius bands part many pairs,
+  // over a span that ends with a 3-minute step.
+  const_test::Population dense, wide;
+  dense.altitude_min = 540.0, dense.altitude_max = 560.0;
+  wide.altitude_min = 450.0, wide.altitude_max = 650.0, wide.eccentricity_max = 0.01;
+  struct Case {
+    const_test::Population population;
+    double span_days;
+  } cases[] = {{dense, 1.0}, {wide, 1.0 + 3.0 / 1440.0}};
+  for (const auto& c0 : cases) {
+    const auto satellites = const_test::random_leo(120, 11, c0.population);
+    const double t0 = const_test::kStart, t1 = t0 + c0.span_days;
+    for (double d : {2.0, 25.0, 300.0}) {
+      Constellation c = const_test::constellation_of(satellites);
+      auto report = orv::get_ca_report_vs_many(c, utc(t0), utc(t1), d);
+      ASSERT_TRUE(report);
+      auto list = orv::member_ephemeris_list(c, utc(t0), utc(t1), TimeSpan::from_days(orv::kScreeningStepDays));
+      ASSERT_TRUE(list);
+      // Every pair searched: the filters only leave out pairs that cannot meet.
+      const auto expected = pairwise(*list, [&](const orv::MemberEphemeris& a, const orv::MemberEphemeris& b) {
+        return *orv::get_close_approach(a.ephemeris, b.ephemeris, d);
+      });
+      std::vector<decltype(expected)::value_type> got;
+      for (const auto& r : report->close_approaches) got.push_back(record(r));
+      EXPECT_EQ(got, expected) << "threshold " << d << ", span " << c0.span_days;
+      EXPECT_TRUE(d < 10.0 || !expected.empty()) << "threshold " << d << ", span " << c0.span_days;
+    }
   }
 }
 
