@@ -35,11 +35,10 @@ OrbitPlotState plot_state(const CartesianState& s) {
   return out;
 }
 
-// arccos((b . d) / (|b| |d|)) in degrees, 0 when the norm product is 0.
+// arccos((b . d) / (|b| |d|)) in degrees, 0 when the norm product is 0; the cosine is
+// clamped, so aligned vectors give 0 or 180, never a NaN.
 double angle_deg(const CartesianVector& b, const CartesianVector& d) {
-  const double norms = b.magnitude() * d.magnitude();
-  if (norms == 0.0) return 0.0;
-  return std::acos(b.dot(d) / norms) * kRadToDeg;
+  return b.angle(d) * kRadToDeg;
 }
 
 }  // namespace
