@@ -75,6 +75,16 @@ struct Arrays {
 Arrays read_lines(const char* line1, const char* line2);
 std::string last_error();
 
+// The two lines TleGPArrayToLines writes for an array (the buffers start filled with '#',
+// so an unterminated write shows) and the last error text after the call.
+struct Lines {
+  std::string l1, l2, error;
+  bool has_stars() const {
+    return l1.find('*') != std::string::npos || l2.find('*') != std::string::npos;
+  }
+};
+Lines write_lines(const std::array<double, 64>& xa, const char* xs = "U98067A");
+
 // ds50 (1950-01-01 00:00 = 1.0) of day-of-year `day` (1.0 = 1 January 0h) of `year`, from
 // ERFA's Gregorian calendar (eraCal2jd).
 double erfa_ds50(int year, double day);

@@ -16,26 +16,12 @@
 
 namespace {
 using tle_test::Arrays;
+using tle_test::Lines;
 using tle_test::read_lines;
+using tle_test::write_lines;
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-struct Lines {
-  std::string l1, l2, error;
-  bool has_stars() const {
-    return l1.find('*') != std::string::npos || l2.find('*') != std::string::npos;
-  }
-};
-
-Lines write_lines(const std::array<double, 64>& xa, const char* xs = "U98067A") {
-  char l1[SAAL_TEXT_LEN + 1], l2[SAAL_TEXT_LEN + 1];
-  std::memset(l1, '#', sizeof l1);
-  std::memset(l2, '#', sizeof l2);
-  DllSetLastErrMsg("");
-  TleGPArrayToLines(xa.data(), xs, l1, l2);
-  return {l1, l2, tle_test::last_error()};
-}
 
 std::array<double, 64> iss_array() {
   const Arrays a = read_lines(tle_test::kIssLine1, tle_test::kIssLine2);

@@ -14,20 +14,9 @@
 
 namespace {
 using tle_test::Arrays;
+using tle_test::Lines;
 using tle_test::read_lines;
-
-struct Lines {
-  std::string l1, l2, error;
-};
-
-Lines write_lines(const std::array<double, 64>& xa, const char* xs) {
-  char l1[SAAL_TEXT_LEN + 1], l2[SAAL_TEXT_LEN + 1];
-  std::memset(l1, '#', sizeof l1);
-  std::memset(l2, '#', sizeof l2);
-  DllSetLastErrMsg("");
-  TleGPArrayToLines(xa.data(), xs, l1, l2);
-  return {l1, l2, tle_test::last_error()};
-}
+using tle_test::write_lines;
 
 // A plain type-0 array whose lines are easy to check by eye.
 std::array<double, 64> base_array() {
