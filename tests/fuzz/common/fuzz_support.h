@@ -1,0 +1,63 @@
+// Shared pieces of the libFuzzer harnesses: a scratch file for the loaders that read a path,
+// and the check that turns a broken property into a crash libFuzzer records.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace fuzz {
+
+// A file of this process (one per harness process, under /dev/shm when it exists, else
+// TMPDIR or /tmp), removed at exit. Every input is written to it before a loader reads it.
+class ScratchFile {
+ public:
+  explicit ScratchFile(const char* tag) {
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
+    if (dir == nullptr || *dir == '\0') dir = "/tmp";
+    path_ = std::string(dir) + "/orv-fuzz-" + tag + "-" + std::to_string(getpid());
+  }
+  ~ScratchFile() { std::remove(path_.c_str()); }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  // Replaces the file's content with data; the path.
+  const std::string& write(const std::uint8_t* data, std::size_t size) const {
+    std::FILE* f = std::fopen(path_.c_str(), "wb");
+    if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
+      std::fprintf(stderr, "fuzz: cannot write the scratch file %s\n", path_.c_str());
+      std::abort();
+    }
+    return path_;
+  }
+  const std::string& write(const std::string& text) const {
+    return write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A property the harness checks failed: print why and abort, so that libFuzzer saves the
+// input as a crash.
+[[noreturn]] inline void fail(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::fputs("fuzz property violated: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+  va_end(args);
+  std::abort();
+}
+
+}  // namespace fuzz
+
+#define FUZZ_CHECK(cond, ...) \
+  do {                        \
+    if (!(cond)) ::fuzz::fail(__VA_ARGS__); \
+  } while (0)
