@@ -42,6 +42,9 @@ run_one() {
   mkdir -p "$dir/corpus" "$dir/artifacts"
   local mode=()
   [ "${KEEP_GOING:-0}" = 1 ] && mode=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+  # The time-constants loader is known to leak its tables for now: with SKIP_KNOWN the leak
+  # checks after every input, which that leak makes run on every input, are left out.
+  [ "${SKIP_KNOWN:-0}" = 1 ] && [ "$h" = tcon ] && mode+=(-detect_leaks=0)
   "$BUILD/tests/fuzz/fuzz_$h" "${mode[@]}" -max_total_time="$SECONDS_EACH" -timeout=10 \
     -rss_limit_mb=2048 -max_len="$(max_len "$h")" -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$ROOT/tests/fuzz/$h/corpus" \

@@ -5,8 +5,8 @@
 // lines, those lines hold no '*' outside the text fields (classification, column 8;
 // designator, columns 10-17 of line 1), and they read back as a TLE.
 //
-// Built with ORV_FUZZ_SKIP_KNOWN, TLEs whose angles or mean motion lie outside their
-// physical ranges (which the reader is known to let through for now) are not written.
+// Built with ORV_FUZZ_SKIP_KNOWN, TLEs with fields the lines cannot hold (which the reader
+// is known to let through for now) are not written.
 #include <cstdint>
 #include <string>
 
@@ -23,16 +23,6 @@ void check_no_stars(int line, const std::string& text) {
                line, c, text.c_str());
 }
 
-#ifdef ORV_FUZZ_SKIP_KNOWN
-bool outside_physical_ranges(const orv::TLE& tle) {
-  const auto& el = tle.keplerian_state.elements;
-  auto in = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
-  const double n = el.get_mean_motion(tle.keplerian_state.keplerian_type);
-  return !in(el.inclination, 0.0, 180.0) || !in(el.raan, 0.0, 360.0) ||
-         !in(el.argument_of_perigee, 0.0, 360.0) || !in(el.mean_anomaly, 0.0, 360.0) || !(n > 0.0 && n < 100.0);
-}
-#endif
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!catalog) return 0;
   for (const auto& [id, tle] : catalog->tles()) {
 #ifdef ORV_FUZZ_SKIP_KNOWN
-    if (outside_physical_ranges(tle)) continue;
+    if (fuzz::tle_fields_out_of_range(tle.get_elset_array().data())) continue;
 #endif
     auto lines = tle.get_lines();
     FUZZ_CHECK(static_cast<bool>(lines), "TLE %s of the catalog gives no lines: %s", id.c_str(), lines.error().c_str());

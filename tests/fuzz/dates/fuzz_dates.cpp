@@ -6,8 +6,8 @@
 //     produce for that count reads back to it within the text's resolution (1 ms, or 1e-8
 //     day for the day-fraction form; the two-digit-year form only for years 1957-2056).
 //   ISO: the reader either panics (malformed text, its documented failure) or gives an
-//     epoch; nothing else is thrown. A finite epoch of years 0000-9999 is written by
-//     to_iso as a text that reads back to it within 1 ms.
+//     epoch; nothing else is thrown. An epoch whose count has a calendar date in years
+//     0000-9999 is written by to_iso as a text that reads back to it within 1 ms.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -67,8 +67,9 @@ void check_iso(const std::string& text) {
   const std::string iso = e.to_iso();
   const double v = e.days_since_1950;
   if (!std::isfinite(v)) return;
+  // Counts beyond the calendar (about 1e11 days) have no date; their text is not a date.
   const orv::TimeComponents c = orv::iso_components(v);
-  if (c.year < 0 || c.year > 9999) return;
+  if (!std::isfinite(c.second) || c.year < 0 || c.year > 9999) return;
   orv::Epoch back;
   try {
     back = orv::Epoch::from_iso(iso, orv::TimeSystem::UTC);

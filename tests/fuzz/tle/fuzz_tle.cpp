@@ -10,9 +10,9 @@
 //     printed fields,
 //   - are written again unchanged from what the reader gave the second time.
 //
-// Built with ORV_FUZZ_SKIP_KNOWN, element sets whose angles or mean motion lie outside
-// their physical ranges (which the reader is known to let through for now) skip the
-// round trip, so that fuzzing can look past that fault.
+// Built with ORV_FUZZ_SKIP_KNOWN, element sets with fields the lines cannot hold (which
+// the reader is known to let through for now) skip the round trip, so that fuzzing can
+// look past that fault.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -89,14 +89,6 @@ void write_lines(const double* xa, const char* xs, char* l1, char* l2) {
   check_no_stars(2, l2);
 }
 
-#ifdef ORV_FUZZ_SKIP_KNOWN
-bool outside_physical_ranges(const double* xa) {
-  auto in = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
-  return !in(xa[20], 0.0, 180.0) || !in(xa[21], 0.0, 360.0) || !in(xa[23], 0.0, 360.0) ||
-         !in(xa[24], 0.0, 360.0) || !(xa[25] > 0.0 && xa[25] < 100.0);
-}
-#endif
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -109,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char xs[kTextSize];
   if (TleLinesToArray(in1.c_str(), in2.c_str(), xa, xs) != 0) return 0;
 #ifdef ORV_FUZZ_SKIP_KNOWN
-  if (outside_physical_ranges(xa)) return 0;
+  if (fuzz::tle_fields_out_of_range(xa)) return 0;
 #endif
 
   char l1[kTextSize], l2[kTextSize];
