@@ -2,6 +2,7 @@
 // and the check that turns a broken property into a crash libFuzzer records.
 #pragma once
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -12,24 +13,32 @@
 
 namespace fuzz {
 
-// A file of this process (one per harness process, under /dev/shm when it exists, else
-// TMPDIR or /tmp), removed at exit. Every input is written to it before a loader reads it.
+// A file of this process that the loaders open by path: an anonymous in-memory file
+// (memfd) named /proc/self/fd/<n>, so nothing is left behind when a harness process dies.
+// Every input is written to it before a loader reads it.
 class ScratchFile {
  public:
-  explicit ScratchFile(const char* tag) {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-    if (dir == nullptr || *dir == '\0') dir = "/tmp";
-    path_ = std::string(dir) + "/orv-fuzz-" + tag + "-" + std::to_string(getpid());
+  explicit ScratchFile(const char* tag) : fd_(memfd_create(tag, MFD_CLOEXEC)) {
+    if (fd_ < 0) {
+      std::perror("fuzz: memfd_create");
+      std::abort();
+    }
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
   }
-  ~ScratchFile() { std::remove(path_.c_str()); }
+  ~ScratchFile() { close(fd_); }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
 
   // Replaces the file's content with data; the path.
   const std::string& write(const std::uint8_t* data, std::size_t size) const {
-    std::FILE* f = std::fopen(path_.c_str(), "wb");
-    if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
-      std::fprintf(stderr, "fuzz: cannot write the scratch file %s\n", path_.c_str());
+    bool ok = ftruncate(fd_, 0) == 0;
+    for (std::size_t done = 0; ok && done < size;) {
+      const ssize_t n = pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
+      ok = n > 0;
+      if (ok) done += static_cast<std::size_t>(n);
+    }
+    if (!ok) {
+      std::perror("fuzz: cannot write the scratch file");
       std::abort();
     }
     return path_;
@@ -37,9 +46,9 @@ class ScratchFile {
   const std::string& write(const std::string& text) const {
     return write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   }
-  const std::string& path() const { return path_; }
 
  private:
+  int fd_;
   std::string path_;
 };
 
