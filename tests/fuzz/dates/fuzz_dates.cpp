@@ -1,0 +1,92 @@
+// Fuzz harness of the date-time text readers: the engine's DTG reader (DTGToUTC) and the
+// core's ISO reader of epochs (Epoch::from_iso).
+//
+// Input: one text, given to both readers.
+//   DTG: the reader returns NaN (unreadable) or a finite count; every DTG form the writers
+//     produce for that count reads back to it within the text's resolution (1 ms, or 1e-8
+//     day for the day-fraction form; the two-digit-year form only for years 1957-2056).
+//   ISO: the reader either panics (malformed text, its documented failure) or gives an
+//     epoch; nothing else is thrown. An epoch whose count has a calendar date in years
+//     0000-9999 is written by to_iso as a text that reads back to it within 1 ms.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "saalengine/timefunc.h"
+#include "src/lib/panic.h"
+#include "src/time/epoch.h"
+#include "tests/fuzz/common/fuzz_support.h"
+
+namespace {
+
+constexpr double kHalfMs = 0.5 / 86400000.0;  // day
+constexpr double kHalfTick = 0.5e-8;          // day
+
+bool within(double a, double b, double half_resolution) {
+  return std::fabs(a - b) <= half_resolution * 1.001 + 1e-15 * std::fabs(a);
+}
+
+struct Writer {
+  const char* name;
+  void (*write)(double, char*);
+  double half_resolution;
+};
+
+constexpr Writer kWriters[] = {{"DTG20", UTCToDTG20, kHalfMs},
+                               {"DTG19", UTCToDTG19, kHalfMs},
+                               {"DTG17", UTCToDTG17, kHalfTick},
+                               {"DTG15", UTCToDTG15, kHalfMs}};
+
+void check_dtg(const std::string& text) {
+  const double v = DTGToUTC(text.c_str());
+  if (std::isnan(v)) return;
+  FUZZ_CHECK(std::isfinite(v), "DTGToUTC('%s') gave %g", text.c_str(), v);
+  char dtg20[SAAL_TEXT_LEN + 1];
+  UTCToDTG20(v, dtg20);
+  const int year = dtg20[0] != '\0' ? std::atoi(std::string(dtg20, 4).c_str()) : -1;
+  for (const Writer& w : kWriters) {
+    char out[SAAL_TEXT_LEN + 1];
+    w.write(v, out);
+    if (out[0] == '\0') continue;  // no text for this count (outside years 0000-9999)
+    if (w.write == UTCToDTG15 && (year < 1957 || year > 2056)) continue;
+    const double back = DTGToUTC(out);
+    FUZZ_CHECK(within(v, back, w.half_resolution),
+               "'%s' reads as %.17g; written as %s '%s', which reads as %.17g", text.c_str(), v,
+               w.name, out, back);
+  }
+}
+
+void check_iso(const std::string& text) {
+  orv::Epoch e;
+  try {
+    e = orv::Epoch::from_iso(text, orv::TimeSystem::UTC);
+  } catch (const orv::Panic&) {
+    return;
+  }
+  const std::string iso = e.to_iso();
+  const double v = e.days_since_1950;
+  if (!std::isfinite(v)) return;
+  // Counts beyond the calendar (about 1e11 days) have no date; their text is not a date.
+  const orv::TimeComponents c = orv::iso_components(v);
+  if (!std::isfinite(c.second) || c.year < 0 || c.year > 9999) return;
+  orv::Epoch back;
+  try {
+    back = orv::Epoch::from_iso(iso, orv::TimeSystem::UTC);
+  } catch (const orv::Panic& p) {
+    fuzz::fail("'%s' reads as %.17g, written as '%s', which does not read: %s", text.c_str(), v,
+               iso.c_str(), p.what());
+  }
+  FUZZ_CHECK(within(v, back.days_since_1950, kHalfMs),
+             "'%s' reads as %.17g, written as '%s', which reads as %.17g", text.c_str(), v,
+             iso.c_str(), back.days_since_1950);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  check_dtg(text);
+  check_iso(text);
+  return 0;
+}
