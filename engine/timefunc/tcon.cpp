@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/guard.h"
 #include "common/hazard.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/timefunc.h"
@@ -153,7 +155,8 @@ double tai_minus_utc(double ds50_utc) {
 using saalengine::tcon::Record;
 using saalengine::tcon::Table;
 
-extern "C" int TConLoadFile(const char* path) {
+// TConLoadFile without its guard: may throw (std::bad_alloc).
+static int load_file(const char* path) {
   using namespace saalengine::tcon;
   if (path == nullptr || *path == '\0') {
     set_error("TConLoadFile: no file name given");
@@ -164,7 +167,7 @@ extern "C" int TConLoadFile(const char* path) {
     set_error(std::string("TConLoadFile: cannot open time constants file '") + path + "'");
     return 1;
   }
-  auto table = new Table();
+  auto table = std::make_unique<Table>();
   std::string line;
   int lineno = 0;
   while (std::getline(in, line)) {
@@ -182,35 +185,37 @@ extern "C" int TConLoadFile(const char* path) {
     if (!ok) {
       set_error(std::string("TConLoadFile: ") + path + " line " + std::to_string(lineno) +
                 ": expected 'YYYY-MM-DD TAI-UTC UT1-UTC xp yp'");
-      delete table;
       return 1;
     }
     const std::string why = implausible(y, tai_utc, ut1_utc, xp, yp);
     if (!why.empty()) {
       set_error(std::string("TConLoadFile: ") + path + " line " + std::to_string(lineno) +
                 ": " + why + "; nothing of the file was loaded");
-      delete table;
       return 1;
     }
     double ds50 = djm - 33281.0;  // MJD 33282 is 1950-01-01, ds50 1.0
     if (!table->records.empty() && ds50 <= table->records.back().ds50) {
       set_error(std::string("TConLoadFile: ") + path + " line " + std::to_string(lineno) +
                 ": dates must increase");
-      delete table;
       return 1;
     }
     table->records.push_back(Record{ds50, {tai_utc, ut1_utc, xp, yp}});
   }
   if (table->records.empty()) {
     set_error(std::string("TConLoadFile: ") + path + " holds no records");
-    delete table;
     return 1;
   }
-  install(table);
+  install(table.release());
   return 0;
 }
 
-extern "C" void TConRemoveAll(void) { saalengine::tcon::install(nullptr); }
+extern "C" int TConLoadFile(const char* path) {
+  return saalengine::guarded("TConLoadFile", [&] { return load_file(path); });
+}
+
+extern "C" void TConRemoveAll(void) {
+  saalengine::guarded_void("TConRemoveAll", [] { saalengine::tcon::install(nullptr); });
+}
 
 extern "C" void TConGetPolarMotion(double ds50UTC, double* xp, double* yp) {
   saalengine::tcon::Sample s;
