@@ -49,10 +49,12 @@ hazard::RetireList& retired_tables() {
   return *list;
 }
 
-// Installs t (nullptr: none) and retires the table it replaces.
-void install(const Table* t) {
-  const Table* old = g_table.exchange(t, std::memory_order_seq_cst);
-  if (old) retired_tables().retire(old);
+// Installs t (nullptr: none) and retires the table it replaces. When it throws (the list
+// is made on first use), nothing has changed and t is freed.
+void install(std::unique_ptr<const Table> t) {
+  hazard::RetireList& retired = retired_tables();
+  const Table* old = g_table.exchange(t.release(), std::memory_order_seq_cst);
+  if (old) retired.retire(old);
 }
 
 void set_error(const std::string& text) { DllSetLastErrMsg(text.c_str()); }
@@ -205,7 +207,7 @@ static int load_file(const char* path) {
     set_error(std::string("TConLoadFile: ") + path + " holds no records");
     return 1;
   }
-  install(table.release());
+  install(std::move(table));
   return 0;
 }
 
