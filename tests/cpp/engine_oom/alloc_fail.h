@@ -25,10 +25,16 @@ template <class Call, class Check>
 long sweep(Call&& call, Check&& check, long limit = 20000) {
   for (long n = 0; n <= limit; ++n) {
     arm(n);
-    auto result = call();
-    const long refused = disarm();
-    check(result, refused > 0, n);
-    if (refused == 0) return n;
+    try {
+      auto result = call();
+      const long refused = disarm();
+      check(result, refused > 0, n);
+      if (refused == 0) return n;
+    } catch (...) {
+      disarm();
+      ADD_FAILURE() << "an exception left the engine with " << n << " allocations allowed";
+      return n;
+    }
   }
   ADD_FAILURE() << "still allocating after " << limit << " allocations";
   return limit;
