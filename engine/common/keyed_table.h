@@ -96,8 +96,8 @@ class KeyedTable {
       if (q == nullptr) return false;
       if (q == tombstone() || q->key != key) continue;
       ix->slots[j].store(tombstone(), std::memory_order_seq_cst);
-      retired_.retire(q);
       --live_;
+      retired_.retire(q);
       if (ix->mask + 1 > kMinCapacity && 8 * live_ < ix->mask + 1) {
         try {
           rebuild(live_);

@@ -28,31 +28,30 @@ extern "C" int XpGetNativeElts(int64_t satKey, double ds50UTC, double xaEqnx[6],
     return kInvalidArgument;
   }
   for (int k = 0; k < 6; ++k) xaEqnx[k] = xaEqnxDot[k] = 0.0;
-  return saalengine::guarded(fn, kInternalError, [&] {
-    return with_satellite(fn, satKey, [&](const Satellite& s) {
-      const double t = (ds50UTC - s.epoch_ds50) * 1440.0;
-      double eq[3][6];
-      const double times[3] = {t, t - kStepMin, t + kStepMin};
-      for (int j = 0; j < 3; ++j) {
-        double r[3], v[3], kep[6];
-        const int code = evaluate(s, times[j], r, v, kep);
-        if (code != 0) {
-          char text[SAAL_TEXT_LEN + 1];
-          std::snprintf(text, sizeof text, "at %.6f min from epoch (ds50 %.8f UTC): %s",
-                        times[j], s.epoch_ds50 + times[j] / 1440.0, status_text(code));
-          set_sat_error(fn, s, text);
-          for (int k = 0; k < 6; ++k) xaEqnx[k] = xaEqnxDot[k] = 0.0;
-          return code;
-        }
-        KepToEqnx(kep, eq[j]);
+  const auto at = [&](const Satellite& s) {
+    const double t = (ds50UTC - s.epoch_ds50) * 1440.0;
+    double eq[3][6];
+    const double times[3] = {t, t - kStepMin, t + kStepMin};
+    for (int j = 0; j < 3; ++j) {
+      double r[3], v[3], kep[6];
+      const int code = evaluate(s, times[j], r, v, kep);
+      if (code != 0) {
+        char text[SAAL_TEXT_LEN + 1];
+        std::snprintf(text, sizeof text, "at %.6f min from epoch (ds50 %.8f UTC): %s",
+                      times[j], s.epoch_ds50 + times[j] / 1440.0, status_text(code));
+        set_sat_error(fn, s, text);
+        for (int k = 0; k < 6; ++k) xaEqnx[k] = xaEqnxDot[k] = 0.0;
+        return code;
       }
-      const double span_days = 2.0 * kStepMin / 1440.0;
-      for (int k = 0; k < 6; ++k) {
-        xaEqnx[k] = eq[0][k];
-        const double diff = k == 4 ? wrap180(eq[2][k] - eq[1][k]) : eq[2][k] - eq[1][k];
-        xaEqnxDot[k] = diff / span_days;
-      }
-      return 0;
-    });
-  });
+      KepToEqnx(kep, eq[j]);
+    }
+    const double span_days = 2.0 * kStepMin / 1440.0;
+    for (int k = 0; k < 6; ++k) {
+      xaEqnx[k] = eq[0][k];
+      const double diff = k == 4 ? wrap180(eq[2][k] - eq[1][k]) : eq[2][k] - eq[1][k];
+      xaEqnxDot[k] = diff / span_days;
+    }
+    return 0;
+  };
+  return saalengine::guarded(fn, kInternalError, [&] { return with_satellite(fn, satKey, at); });
 }

@@ -38,13 +38,13 @@ int Sgp4PropDs50UtcPosVel(int64_t satKey, double ds50UTC, double pos[3], double 
     DllSetLastErrMsg("Sgp4PropDs50UtcPosVel: NULL output array");
     return kInvalidArgument;
   }
-  const int rc = saalengine::guarded(fn, kInternalError, [&] {
-    return with_satellite(fn, satKey, [&](const Satellite& s) {
-      const double t = (ds50UTC - s.epoch_ds50) * 1440.0;
-      const int code = evaluate(s, t, pos, vel, nullptr);
-      return code == 0 ? 0 : report(fn, s, code, t);
-    });
-  });
+  const auto at = [&](const Satellite& s) {
+    const double t = (ds50UTC - s.epoch_ds50) * 1440.0;
+    const int code = evaluate(s, t, pos, vel, nullptr);
+    return code == 0 ? 0 : report(fn, s, code, t);
+  };
+  const int rc = saalengine::guarded(fn, kInternalError,
+                                     [&] { return with_satellite(fn, satKey, at); });
   if (rc == kUnknownKey || rc == kInternalError) {
     for (int k = 0; k < 3; ++k) pos[k] = vel[k] = 0.0;
   }
@@ -67,25 +67,24 @@ int Sgp4PropAll(int64_t satKey, int timeType, double timeIn, double xaSgp4Out[64
     DllSetLastErrMsg(msg);
     return kInvalidArgument;
   }
-  return saalengine::guarded(fn, kInternalError, [&] {
-    return with_satellite(fn, satKey, [&](const Satellite& s) {
-      const double t = timeType == 0 ? timeIn : (timeIn - s.epoch_ds50) * 1440.0;
-      const double ds50 = timeType == 0 ? s.epoch_ds50 + timeIn / 1440.0 : timeIn;
-      double r[3], v[3], kep[6];
-      const int code = evaluate(s, t, r, v, kep);
-      if (code != 0) return report(fn, s, code, t);
-      double* out = xaSgp4Out;
-      out[0] = t;
-      out[1] = ds50;
-      for (int k = 0; k < 3; ++k) {
-        out[2 + k] = r[k];
-        out[5 + k] = v[k];
-      }
-      XYZToLLHTime(ds50, r, out + 8);
-      for (int k = 0; k < 6; ++k) out[15 + k] = kep[k];
-      return 0;
-    });
-  });
+  const auto at = [&](const Satellite& s) {
+    const double t = timeType == 0 ? timeIn : (timeIn - s.epoch_ds50) * 1440.0;
+    const double ds50 = timeType == 0 ? s.epoch_ds50 + timeIn / 1440.0 : timeIn;
+    double r[3], v[3], kep[6];
+    const int code = evaluate(s, t, r, v, kep);
+    if (code != 0) return report(fn, s, code, t);
+    double* out = xaSgp4Out;
+    out[0] = t;
+    out[1] = ds50;
+    for (int k = 0; k < 3; ++k) {
+      out[2 + k] = r[k];
+      out[5 + k] = v[k];
+    }
+    XYZToLLHTime(ds50, r, out + 8);
+    for (int k = 0; k < 6; ++k) out[15 + k] = kep[k];
+    return 0;
+  };
+  return saalengine::guarded(fn, kInternalError, [&] { return with_satellite(fn, satKey, at); });
 }
 
 }  // extern "C"
