@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <thread>
 
 namespace saalengine::hazard {
 
 namespace {
 
 std::atomic<Record*> g_head{nullptr};
+// Guards alive on threads that could not allocate a record; while not zero, nothing retired
+// is freed.
+std::atomic<long> g_unrecorded{0};
 
 struct ThreadRecord {
   Record* rec = nullptr;
@@ -37,7 +42,7 @@ std::vector<const void*> published() {
 
 }  // namespace
 
-Record* acquire_record() {
+Record* acquire_record() noexcept {
   if (t_record.rec) return t_record.rec;
   for (Record* r = g_head.load(std::memory_order_acquire); r; r = r->next) {
     bool expected = false;
@@ -47,7 +52,8 @@ Record* acquire_record() {
       return r;
     }
   }
-  auto* r = new Record();
+  auto* r = new (std::nothrow) Record();
+  if (r == nullptr) return nullptr;
   r->active.store(true, std::memory_order_relaxed);
   Record* head = g_head.load(std::memory_order_acquire);
   do {
@@ -57,18 +63,28 @@ Record* acquire_record() {
   return r;
 }
 
-Guard::Guard() : rec_(acquire_record()), slot_(rec_->depth) {
+Guard::Guard() noexcept : rec_(acquire_record()), slot_(0) {
+  if (rec_ == nullptr) {
+    g_unrecorded.fetch_add(1, std::memory_order_seq_cst);
+    return;
+  }
+  slot_ = rec_->depth;
   // Deeper nesting than the slots allow is a programming error of the engine.
   if (slot_ >= Record::kSlots) std::abort();
   ++rec_->depth;
 }
 
 Guard::~Guard() {
+  if (rec_ == nullptr) {
+    g_unrecorded.fetch_sub(1, std::memory_order_seq_cst);
+    return;
+  }
   clear();
   --rec_->depth;
 }
 
 bool is_protected(const void* p) {
+  if (g_unrecorded.load(std::memory_order_seq_cst) != 0) return true;
   for (Record* r = g_head.load(std::memory_order_acquire); r; r = r->next)
     for (const auto& slot : r->ptr)
       if (slot.load(std::memory_order_seq_cst) == p) return true;
@@ -86,15 +102,31 @@ std::size_t RetireList::size() const {
 
 void RetireList::add(const void* p, void (*destroy)(const void*)) {
   std::vector<Item> free_now;
+  bool queued = true;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    items_.push_back(Item{p, destroy});
-    const std::vector<const void*> held = published();
-    auto keep = std::partition(items_.begin(), items_.end(), [&held](const Item& it) {
-      return std::binary_search(held.begin(), held.end(), it.p);
-    });
-    free_now.assign(keep, items_.end());
-    items_.erase(keep, items_.end());
+    try {
+      items_.push_back(Item{p, destroy});
+    } catch (const std::bad_alloc&) {
+      queued = false;
+    }
+    try {
+      const std::vector<const void*> held = published();
+      if (g_unrecorded.load(std::memory_order_seq_cst) == 0) {
+        auto keep = std::partition(items_.begin(), items_.end(), [&held](const Item& it) {
+          return std::binary_search(held.begin(), held.end(), it.p);
+        });
+        free_now.assign(keep, items_.end());
+        items_.erase(keep, items_.end());
+      }
+    } catch (const std::bad_alloc&) {
+      // Nothing is lost: the waiting objects are looked at again on the next retirement.
+    }
+  }
+  if (!queued) {
+    // No room to let p wait: readers hold an object only for one call, so wait for them.
+    while (is_protected(p)) std::this_thread::yield();
+    destroy(p);
   }
   for (const Item& it : free_now) it.destroy(it.p);
 }

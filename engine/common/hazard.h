@@ -9,6 +9,11 @@
 //
 // Each engine library links its own copy of this code: its readers and writers share its
 // records, and objects never cross from one library's lists to another's.
+//
+// Nothing here fails for want of memory. A thread that cannot have a record (its first
+// read, with the heap exhausted) reads under a process-wide count of such readers instead:
+// while that count is not zero, retired objects wait. A retirement that finds no room in
+// the list waits until no reader holds the object and frees it at once.
 #pragma once
 
 #include <atomic>
@@ -28,12 +33,13 @@ struct Record {
   Record* next = nullptr;
 };
 
-Record* acquire_record();
+// The calling thread's record, or nullptr when none can be allocated.
+Record* acquire_record() noexcept;
 
 // A reader's hazard slot for one object; cleared when the guard goes.
 class Guard {
  public:
-  Guard();
+  Guard() noexcept;
   ~Guard();
   Guard(const Guard&) = delete;
   Guard& operator=(const Guard&) = delete;
@@ -52,15 +58,19 @@ class Guard {
     }
   }
   // Publishes p; the caller then checks by its own rule that p is still reachable.
-  void set(const void* p) { rec_->ptr[slot_].store(p, std::memory_order_seq_cst); }
-  void clear() { rec_->ptr[slot_].store(nullptr, std::memory_order_release); }
+  void set(const void* p) {
+    if (rec_) rec_->ptr[slot_].store(p, std::memory_order_seq_cst);
+  }
+  void clear() {
+    if (rec_) rec_->ptr[slot_].store(nullptr, std::memory_order_release);
+  }
 
  private:
-  Record* rec_;
+  Record* rec_;  // nullptr: counted among the readers without a record (holds everything)
   int slot_;
 };
 
-// True when some thread currently protects p.
+// True when some thread currently protects p (or may: a reader without a record is active).
 bool is_protected(const void* p);
 
 // Objects unlinked by writers, freed once no hazard slot holds them. Thread-safe.

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "common/hazard.h"
 
@@ -56,10 +57,11 @@ class KeyedTable {
     return f(found ? found->obj.get() : nullptr);
   }
 
-  // Installs obj for key (replacing any previous object); false for an invalid key.
+  // Installs obj for key (replacing any previous object); false for an invalid key. When it
+  // throws (std::bad_alloc), the table is as it was and obj is freed.
   bool put(int64_t key, std::unique_ptr<T> obj) {
     if (!valid_key(key)) return false;
-    auto* node = new Node{key, std::unique_ptr<const T>(obj.release())};
+    std::unique_ptr<Node> made(new Node{key, std::unique_ptr<const T>(obj.release())});
     std::lock_guard<std::mutex> lock(write_mutex_);
     const Index* ix = index_.load(std::memory_order_relaxed);
     std::size_t j = home(key, ix->mask);
@@ -67,7 +69,7 @@ class KeyedTable {
       const Node* q = ix->slots[j].load(std::memory_order_relaxed);
       if (q == nullptr) break;
       if (q != tombstone() && q->key == key) {
-        ix->slots[j].store(node, std::memory_order_seq_cst);
+        ix->slots[j].store(made.release(), std::memory_order_seq_cst);
         retired_.retire(q);
         return true;
       }
@@ -78,13 +80,13 @@ class KeyedTable {
            j = (j + 1) & ix->mask) {
       }
     }
-    ix->slots[j].store(node, std::memory_order_seq_cst);
+    ix->slots[j].store(made.release(), std::memory_order_seq_cst);
     ++live_;
     ++used_;
     return true;
   }
 
-  // Removes key's object; false when there was none.
+  // Removes key's object; false when there was none. Never fails for want of memory.
   bool remove(int64_t key) {
     if (!valid_key(key)) return false;
     std::lock_guard<std::mutex> lock(write_mutex_);
@@ -94,9 +96,15 @@ class KeyedTable {
       if (q == nullptr) return false;
       if (q == tombstone() || q->key != key) continue;
       ix->slots[j].store(tombstone(), std::memory_order_seq_cst);
-      retired_.retire(q);
       --live_;
-      if (ix->mask + 1 > kMinCapacity && 8 * live_ < ix->mask + 1) rebuild(live_);
+      retired_.retire(q);
+      if (ix->mask + 1 > kMinCapacity && 8 * live_ < ix->mask + 1) {
+        try {
+          rebuild(live_);
+        } catch (const std::bad_alloc&) {
+          // The removal stands; the index shrinks on a later change.
+        }
+      }
       return true;
     }
   }

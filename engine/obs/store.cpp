@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/guard.h"
 #include "obs/b3_card.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/obs.h"
@@ -137,44 +138,63 @@ void put_text(char* p, char c) {
 extern "C" {
 
 int ObsLoadFile(const char* b3File) {
-  if (b3File == nullptr) {
-    set_error("ObsLoadFile: no file name given (NULL)");
-    return 1;
-  }
-  std::vector<B3Record> recs;
-  if (!read_file(b3File, &recs)) return 1;
-  Store& s = store();
-  std::unique_lock lock(s.mutex);
-  for (const B3Record& r : recs) s.records.emplace_hint(s.records.end(), DllNewKey(), r);
-  return 0;
+  return saalengine::guarded("ObsLoadFile", [&] {
+    if (b3File == nullptr) {
+      set_error("ObsLoadFile: no file name given (NULL)");
+      return 1;
+    }
+    std::vector<B3Record> recs;
+    if (!read_file(b3File, &recs)) return 1;
+    // Every map node is made before the store is locked; moving the nodes in cannot fail, so
+    // the file enters whole or not at all.
+    std::map<int64_t, B3Record> batch;
+    for (std::size_t i = 0; i < recs.size(); ++i)
+      batch.emplace_hint(batch.end(), static_cast<int64_t>(i), recs[i]);
+    Store& s = store();
+    std::unique_lock lock(s.mutex);
+    while (!batch.empty()) {
+      auto node = batch.extract(batch.begin());
+      node.key() = DllNewKey();
+      s.records.insert(s.records.end(), std::move(node));
+    }
+    return 0;
+  });
 }
 
 int ObsRemoveAll(void) {
-  Store& s = store();
-  std::unique_lock lock(s.mutex);
-  s.records.clear();
-  return 0;
+  return saalengine::guarded("ObsRemoveAll", [&] {
+    Store& s = store();
+    std::unique_lock lock(s.mutex);
+    s.records.clear();
+    return 0;
+  });
 }
 
 int ObsGetCount(void) {
-  Store& s = store();
-  std::shared_lock lock(s.mutex);
-  return static_cast<int>(s.records.size());
+  return saalengine::guarded("ObsGetCount", -1, [&] {
+    Store& s = store();
+    std::shared_lock lock(s.mutex);
+    return static_cast<int>(s.records.size());
+  });
 }
 
 int ObsGetLoaded(int order, int64_t keys[]) {
-  if (!known_order(order)) return 1;
-  const std::vector<int64_t> k = ordered_keys(order, -1);
-  if (keys && !k.empty()) std::memcpy(keys, k.data(), k.size() * sizeof(int64_t));
-  return 0;
+  return saalengine::guarded("ObsGetLoaded", [&] {
+    if (!known_order(order)) return 1;
+    const std::vector<int64_t> k = ordered_keys(order, -1);
+    if (keys && !k.empty()) std::memcpy(keys, k.data(), k.size() * sizeof(int64_t));
+    return 0;
+  });
 }
 
 int ObsGetLoadedKeys(int order, int maxKeys, int64_t keys[]) {
-  if (!known_order(order)) return -1;
-  if (keys == nullptr || maxKeys <= 0) return 0;
-  const std::vector<int64_t> k = ordered_keys(order, maxKeys);
-  if (!k.empty()) std::memcpy(keys, k.data(), k.size() * sizeof(int64_t));
-  return static_cast<int>(k.size());
+  return saalengine::guarded("ObsGetLoadedKeys", -1, [&] {
+    if (!known_order(order)) return -1;
+    if (keys == nullptr || maxKeys <= 0) return 0;
+    const std::vector<int64_t> k = ordered_keys(order, maxKeys);
+    if (!k.empty()) std::memcpy(keys, k.data(), k.size() * sizeof(int64_t));
+    return static_cast<int>(k.size());
+  });
 }
 
 int ObsGetAllFields(int64_t obsKey, char* secClass, int* satNum, int* senNum,
@@ -182,52 +202,54 @@ int ObsGetAllFields(int64_t obsKey, char* secClass, int* satNum, int* senNum,
                     double* rangeRate, double* elRate, double* azRate, double* rangeAccel,
                     char* obsType, int* trackInd, int* astat, int* siteTag, int* spadocTag,
                     double pos[3], double vel[3], double extArr[OBS_EXT_ARRAY_SIZE]) {
-  B3Record r;
-  bool found = false;
-  {
-    Store& s = store();
-    std::shared_lock lock(s.mutex);
-    auto it = s.records.find(obsKey);
-    if (it != s.records.end()) {
-      r = it->second;
-      found = true;
+  return saalengine::guarded("ObsGetAllFields", [&] {
+    B3Record r;
+    bool found = false;
+    {
+      Store& s = store();
+      std::shared_lock lock(s.mutex);
+      auto it = s.records.find(obsKey);
+      if (it != s.records.end()) {
+        r = it->second;
+        found = true;
+      }
     }
-  }
-  if (!found) {
-    r = B3Record();
-    r.classification = '\0';
-    r.type_char = '\0';
-  }
-  put_text(secClass, r.classification);
-  put(satNum, r.satellite);
-  put(senNum, r.sensor);
-  put(obsTimeDs50UTC, r.time);
-  put(elOrDec, r.el_dec);
-  put(azOrRA, r.az_ra);
-  put(range, r.range);
-  put(rangeRate, (r.type == 5 || r.type == 9) && found ? static_cast<double>(r.equinox)
-                                                       : r.range_rate);
-  put(elRate, r.el_rate);
-  put(azRate, r.az_rate);
-  put(rangeAccel, r.range_accel);
-  put_text(obsType, r.type_char);
-  put(trackInd, r.track);
-  put(astat, r.astat);
-  put(siteTag, r.site_tag);
-  put(spadocTag, r.spadoc_tag);
-  for (int i = 0; i < 3; ++i) {
-    if (pos) pos[i] = r.pos[i];
-    if (vel) vel[i] = 0.0;
-  }
-  if (extArr) {
-    if (found) fill_extended(r, extArr);
-    else std::memset(extArr, 0, OBS_EXT_ARRAY_SIZE * sizeof(double));
-  }
-  if (!found) {
-    set_error("ObsGetAllFields: no observation is loaded under key " + std::to_string(obsKey));
-    return 1;
-  }
-  return 0;
+    if (!found) {
+      r = B3Record();
+      r.classification = '\0';
+      r.type_char = '\0';
+    }
+    put_text(secClass, r.classification);
+    put(satNum, r.satellite);
+    put(senNum, r.sensor);
+    put(obsTimeDs50UTC, r.time);
+    put(elOrDec, r.el_dec);
+    put(azOrRA, r.az_ra);
+    put(range, r.range);
+    put(rangeRate, (r.type == 5 || r.type == 9) && found ? static_cast<double>(r.equinox)
+                                                         : r.range_rate);
+    put(elRate, r.el_rate);
+    put(azRate, r.az_rate);
+    put(rangeAccel, r.range_accel);
+    put_text(obsType, r.type_char);
+    put(trackInd, r.track);
+    put(astat, r.astat);
+    put(siteTag, r.site_tag);
+    put(spadocTag, r.spadoc_tag);
+    for (int i = 0; i < 3; ++i) {
+      if (pos) pos[i] = r.pos[i];
+      if (vel) vel[i] = 0.0;
+    }
+    if (extArr) {
+      if (found) fill_extended(r, extArr);
+      else std::memset(extArr, 0, OBS_EXT_ARRAY_SIZE * sizeof(double));
+    }
+    if (!found) {
+      set_error("ObsGetAllFields: no observation is loaded under key " + std::to_string(obsKey));
+      return 1;
+    }
+    return 0;
+  });
 }
 
 int ObsTypeCToI(char obsTypeChar) {
@@ -239,7 +261,7 @@ int ObsTypeCToI(char obsTypeChar) {
   else
     std::snprintf(buf, sizeof buf, "ObsTypeCToI: byte 0x%02X is not an observation type (0-9)",
                   c);
-  set_error(buf);
+  DllSetLastErrMsg(buf);
   return -1;
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace saalengine::textfile {
 // that text ("B3 file", "sensor file").
 inline bool read_lines(const char* path, const char* kind, std::vector<std::string>* lines,
                        std::string* err) {
-  std::FILE* f = std::fopen(path, "rb");
+  // Closed on every way out, an exception (out of memory) included.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+  std::FILE* f = file.get();
   if (f == nullptr) {
     *err = "cannot open " + std::string(kind) + " '" + path + "': " + std::strerror(errno);
     return false;
@@ -27,7 +30,7 @@ inline bool read_lines(const char* path, const char* kind, std::vector<std::stri
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
   const bool failed = std::ferror(f) != 0;
   const int e = errno;
-  std::fclose(f);
+  file.reset();
   if (failed) {
     *err = "cannot read " + std::string(kind) + " '" + path + "': " + std::strerror(e);
     return false;

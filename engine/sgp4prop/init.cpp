@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/guard.h"
 #include "saalengine/astrofunc.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/sgp4prop.h"
@@ -111,32 +112,36 @@ int build(Satellite* s) {
 extern "C" {
 
 int Sgp4InitSat(int64_t satKey) {
-  auto sat = std::make_unique<Satellite>();
-  if (TleGetSatArrays(satKey, sat->xa, sat->xs) != 0) {
-    char msg[SAAL_TEXT_LEN + 1];
-    std::snprintf(msg, sizeof msg,
-                  "Sgp4InitSat: no element set is loaded under key %lld in the TLE store",
-                  static_cast<long long>(satKey));
-    DllSetLastErrMsg(msg);
-    return kUnknownKey;
-  }
-  sat->key = satKey;
-  sat->satnum = static_cast<long long>(sat->xa[0]);
-  sat->type = static_cast<int>(sat->xa[5]);
-  sat->epoch_ds50 = sat->xa[1];
-  if (!KeyedTable<Satellite>::valid_key(satKey)) {
-    set_sat_error("Sgp4InitSat", *sat, "the key is outside the range the table can hold");
-    return kInvalidArgument;
-  }
-  const int rc = build(sat.get());
-  if (rc != 0) return rc;
-  satellites().put(satKey, std::move(sat));
-  return 0;
+  return saalengine::guarded("Sgp4InitSat", kInternalError, [&]() -> int {
+    auto sat = std::make_unique<Satellite>();
+    if (TleGetSatArrays(satKey, sat->xa, sat->xs) != 0) {
+      char msg[SAAL_TEXT_LEN + 1];
+      std::snprintf(msg, sizeof msg,
+                    "Sgp4InitSat: no element set is loaded under key %lld in the TLE store",
+                    static_cast<long long>(satKey));
+      DllSetLastErrMsg(msg);
+      return kUnknownKey;
+    }
+    sat->key = satKey;
+    sat->satnum = static_cast<long long>(sat->xa[0]);
+    sat->type = static_cast<int>(sat->xa[5]);
+    sat->epoch_ds50 = sat->xa[1];
+    if (!KeyedTable<Satellite>::valid_key(satKey)) {
+      set_sat_error("Sgp4InitSat", *sat, "the key is outside the range the table can hold");
+      return kInvalidArgument;
+    }
+    const int rc = build(sat.get());
+    if (rc != 0) return rc;
+    satellites().put(satKey, std::move(sat));
+    return 0;
+  });
 }
 
 int Sgp4RemoveSat(int64_t satKey) {
-  if (!satellites().remove(satKey)) return unknown_key("Sgp4RemoveSat", satKey);
-  return 0;
+  return saalengine::guarded("Sgp4RemoveSat", kInternalError, [&] {
+    if (!satellites().remove(satKey)) return unknown_key("Sgp4RemoveSat", satKey);
+    return 0;
+  });
 }
 
 }  // extern "C"

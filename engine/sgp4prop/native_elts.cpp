@@ -8,6 +8,7 @@
 // the mean elements (and the slow radiation-pressure change).
 #include <cstdio>
 
+#include "common/guard.h"
 #include "saalengine/astrofunc.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/sgp4prop.h"
@@ -27,7 +28,7 @@ extern "C" int XpGetNativeElts(int64_t satKey, double ds50UTC, double xaEqnx[6],
     return kInvalidArgument;
   }
   for (int k = 0; k < 6; ++k) xaEqnx[k] = xaEqnxDot[k] = 0.0;
-  return with_satellite(fn, satKey, [&](const Satellite& s) {
+  const auto at = [&](const Satellite& s) {
     const double t = (ds50UTC - s.epoch_ds50) * 1440.0;
     double eq[3][6];
     const double times[3] = {t, t - kStepMin, t + kStepMin};
@@ -51,5 +52,6 @@ extern "C" int XpGetNativeElts(int64_t satKey, double ds50UTC, double xaEqnx[6],
       xaEqnxDot[k] = diff / span_days;
     }
     return 0;
-  });
+  };
+  return saalengine::guarded(fn, kInternalError, [&] { return with_satellite(fn, satKey, at); });
 }

@@ -11,6 +11,7 @@
 // the condition.
 #include <cstdio>
 
+#include "common/guard.h"
 #include "saalengine/astrofunc.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/sgp4prop.h"
@@ -37,12 +38,14 @@ int Sgp4PropDs50UtcPosVel(int64_t satKey, double ds50UTC, double pos[3], double 
     DllSetLastErrMsg("Sgp4PropDs50UtcPosVel: NULL output array");
     return kInvalidArgument;
   }
-  const int rc = with_satellite(fn, satKey, [&](const Satellite& s) {
+  const auto at = [&](const Satellite& s) {
     const double t = (ds50UTC - s.epoch_ds50) * 1440.0;
     const int code = evaluate(s, t, pos, vel, nullptr);
     return code == 0 ? 0 : report(fn, s, code, t);
-  });
-  if (rc == kUnknownKey) {
+  };
+  const int rc = saalengine::guarded(fn, kInternalError,
+                                     [&] { return with_satellite(fn, satKey, at); });
+  if (rc == kUnknownKey || rc == kInternalError) {
     for (int k = 0; k < 3; ++k) pos[k] = vel[k] = 0.0;
   }
   return rc;
@@ -64,7 +67,7 @@ int Sgp4PropAll(int64_t satKey, int timeType, double timeIn, double xaSgp4Out[64
     DllSetLastErrMsg(msg);
     return kInvalidArgument;
   }
-  return with_satellite(fn, satKey, [&](const Satellite& s) {
+  const auto at = [&](const Satellite& s) {
     const double t = timeType == 0 ? timeIn : (timeIn - s.epoch_ds50) * 1440.0;
     const double ds50 = timeType == 0 ? s.epoch_ds50 + timeIn / 1440.0 : timeIn;
     double r[3], v[3], kep[6];
@@ -80,7 +83,8 @@ int Sgp4PropAll(int64_t satKey, int timeType, double timeIn, double xaSgp4Out[64
     XYZToLLHTime(ds50, r, out + 8);
     for (int k = 0; k < 6; ++k) out[15 + k] = kep[k];
     return 0;
-  });
+  };
+  return saalengine::guarded(fn, kInternalError, [&] { return with_satellite(fn, satKey, at); });
 }
 
 }  // extern "C"

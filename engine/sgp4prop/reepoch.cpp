@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/guard.h"
 #include "saalengine/astrofunc.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/sgp4prop.h"
@@ -167,7 +168,19 @@ extern "C" int Sgp4ReepochTLE(int64_t satKey, double reEpochDs50UTC, char* line1
     return kInvalidArgument;
   }
   line1Out[0] = line2Out[0] = '\0';
-  return with_satellite(kFn, satKey, [&](const Satellite& s) {
-    return reepoch(s, reEpochDs50UTC, line1Out, line2Out);
+  const int rc = saalengine::guarded(kFn, kInternalError, [&] {
+    return with_satellite(kFn, satKey, [&](const Satellite& s) {
+      return reepoch(s, reEpochDs50UTC, line1Out, line2Out);
+    });
   });
+  if (rc == 0 && (line1Out[0] == '\0' || line2Out[0] == '\0')) {
+    // The line writer failed (it leaves the lines empty and says why: out of memory).
+    char why[SAAL_TEXT_LEN + 1], text[SAAL_TEXT_LEN + 1];
+    GetLastErrMsg(why);
+    std::snprintf(text, sizeof text, "%s: %.480s", kFn, why);
+    DllSetLastErrMsg(text);
+    return kInternalError;
+  }
+  if (rc != 0) line1Out[0] = line2Out[0] = '\0';
+  return rc;
 }

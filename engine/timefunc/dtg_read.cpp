@@ -22,6 +22,7 @@
 #include <limits>
 #include <string>
 
+#include "common/guard.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/timefunc.h"
 #include "timefunc/civil.h"
@@ -172,7 +173,8 @@ double fail(const char* dtg, const char* reason) {
 }
 }  // namespace
 
-extern "C" double DTGToUTC(const char* dtg) {
+// DTGToUTC without its guard: may throw (std::bad_alloc) while writing the error text.
+static double dtg_to_utc(const char* dtg) {
   if (dtg == nullptr) {
     DllSetLastErrMsg("DTGToUTC: cannot read date-time text: no text given");
     return kNaN;
@@ -213,4 +215,8 @@ extern "C" double DTGToUTC(const char* dtg) {
   }
   const double secs = r.hour * 3600.0 + r.minute * 60.0 + r.second;
   return static_cast<double>(days + 1) + (day_frac + secs / 86400.0);
+}
+
+extern "C" double DTGToUTC(const char* dtg) {
+  return saalengine::guarded("DTGToUTC", kNaN, [&] { return dtg_to_utc(dtg); });
 }

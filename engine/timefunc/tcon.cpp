@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/guard.h"
 #include "common/hazard.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/timefunc.h"
@@ -47,10 +49,12 @@ hazard::RetireList& retired_tables() {
   return *list;
 }
 
-// Installs t (nullptr: none) and retires the table it replaces.
-void install(const Table* t) {
-  const Table* old = g_table.exchange(t, std::memory_order_seq_cst);
-  if (old) retired_tables().retire(old);
+// Installs t (nullptr: none) and retires the table it replaces. When it throws (the list
+// is made on first use), nothing has changed and t is freed.
+void install(std::unique_ptr<const Table> t) {
+  hazard::RetireList& retired = retired_tables();
+  const Table* old = g_table.exchange(t.release(), std::memory_order_seq_cst);
+  if (old) retired.retire(old);
 }
 
 void set_error(const std::string& text) { DllSetLastErrMsg(text.c_str()); }
@@ -153,7 +157,8 @@ double tai_minus_utc(double ds50_utc) {
 using saalengine::tcon::Record;
 using saalengine::tcon::Table;
 
-extern "C" int TConLoadFile(const char* path) {
+// TConLoadFile without its guard: may throw (std::bad_alloc).
+static int load_file(const char* path) {
   using namespace saalengine::tcon;
   if (path == nullptr || *path == '\0') {
     set_error("TConLoadFile: no file name given");
@@ -164,7 +169,7 @@ extern "C" int TConLoadFile(const char* path) {
     set_error(std::string("TConLoadFile: cannot open time constants file '") + path + "'");
     return 1;
   }
-  auto table = new Table();
+  auto table = std::make_unique<Table>();
   std::string line;
   int lineno = 0;
   while (std::getline(in, line)) {
@@ -182,35 +187,37 @@ extern "C" int TConLoadFile(const char* path) {
     if (!ok) {
       set_error(std::string("TConLoadFile: ") + path + " line " + std::to_string(lineno) +
                 ": expected 'YYYY-MM-DD TAI-UTC UT1-UTC xp yp'");
-      delete table;
       return 1;
     }
     const std::string why = implausible(y, tai_utc, ut1_utc, xp, yp);
     if (!why.empty()) {
       set_error(std::string("TConLoadFile: ") + path + " line " + std::to_string(lineno) +
                 ": " + why + "; nothing of the file was loaded");
-      delete table;
       return 1;
     }
     double ds50 = djm - 33281.0;  // MJD 33282 is 1950-01-01, ds50 1.0
     if (!table->records.empty() && ds50 <= table->records.back().ds50) {
       set_error(std::string("TConLoadFile: ") + path + " line " + std::to_string(lineno) +
                 ": dates must increase");
-      delete table;
       return 1;
     }
     table->records.push_back(Record{ds50, {tai_utc, ut1_utc, xp, yp}});
   }
   if (table->records.empty()) {
     set_error(std::string("TConLoadFile: ") + path + " holds no records");
-    delete table;
     return 1;
   }
-  install(table);
+  install(std::move(table));
   return 0;
 }
 
-extern "C" void TConRemoveAll(void) { saalengine::tcon::install(nullptr); }
+extern "C" int TConLoadFile(const char* path) {
+  return saalengine::guarded("TConLoadFile", [&] { return load_file(path); });
+}
+
+extern "C" void TConRemoveAll(void) {
+  saalengine::guarded_void("TConRemoveAll", [] { saalengine::tcon::install(nullptr); });
+}
 
 extern "C" void TConGetPolarMotion(double ds50UTC, double* xp, double* yp) {
   saalengine::tcon::Sample s;

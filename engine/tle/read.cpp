@@ -21,10 +21,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/guard.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/tle.h"
 #include "tle/fields.h"
-#include "tle/guard.h"
 
 namespace {
 using namespace saalengine::tle;
@@ -227,7 +227,7 @@ extern "C" int TleLinesToArray(const char* line1, const char* line2, double xaTl
     DllSetLastErrMsg("TleLinesToArray: NULL output array or text");
     return 1;
   }
-  const int rc = guarded("TleLinesToArray", [&] {
+  const int rc = saalengine::guarded("TleLinesToArray", [&] {
     LineReader reader(line1, line2);
     if (reader.read(xaTle, xsTle)) return 0;
     DllSetLastErrMsg(reader.error().c_str());

@@ -12,9 +12,9 @@
 #include <shared_mutex>
 #include <unordered_map>
 
+#include "common/guard.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/tle.h"
-#include "tle/guard.h"
 
 namespace {
 
@@ -74,21 +74,18 @@ int64_t TleAddSatFrArray(const double xaTle[64], const char* xsTle) {
   std::memcpy(set.xa, xaTle, sizeof set.xa);
   std::memset(set.xs, 0, sizeof set.xs);
   if (xsTle != nullptr) std::memcpy(set.xs, xsTle, strnlen(xsTle, SAAL_TEXT_LEN));
-  int64_t key = 0;
-  const int rc = saalengine::tle::guarded("TleAddSatFrArray", [&] {
+  return saalengine::guarded("TleAddSatFrArray", int64_t{0}, [&] {
     const int64_t k = DllNewKey();
     Store& s = store();
     std::unique_lock lock(s.mutex);
     s.sets.emplace(k, set);
-    key = k;
-    return 0;
+    return k;
   });
-  return rc == 0 ? key : 0;
 }
 
 int TleGetSatArrays(int64_t satKey, double xaTle[64], char* xsTle) {
   bool found = false;
-  const int rc = saalengine::tle::guarded("TleGetSatArrays", [&] {
+  const int rc = saalengine::guarded("TleGetSatArrays", [&] {
     Store& s = store();
     std::shared_lock lock(s.mutex);
     auto it = s.sets.find(satKey);
@@ -109,7 +106,7 @@ int TleGetSatArrays(int64_t satKey, double xaTle[64], char* xsTle) {
 
 int TleRemoveSat(int64_t satKey) {
   std::size_t removed = 0;
-  const int rc = saalengine::tle::guarded("TleRemoveSat", [&] {
+  const int rc = saalengine::guarded("TleRemoveSat", [&] {
     Store& s = store();
     std::unique_lock lock(s.mutex);
     removed = s.sets.erase(satKey);

@@ -23,11 +23,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/guard.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/tle.h"
 #include "tle/fields.h"
 #include "tle/format.h"
-#include "tle/guard.h"
 
 namespace {
 using namespace saalengine::tle;
@@ -139,7 +139,7 @@ extern "C" void TleGPArrayToLines(const double xaTle[64], const char* xsTle, cha
     DllSetLastErrMsg("TleGPArrayToLines: NULL element array or line buffer");
     return;
   }
-  const int rc = guarded("TleGPArrayToLines", [&] {
+  const int rc = saalengine::guarded("TleGPArrayToLines", [&] {
     write_lines(xaTle, xsTle, line1, line2);
     return 0;
   });

@@ -117,6 +117,7 @@ Result<ParsedB3> parse_key(int64_t key) {
 
 Result<std::vector<ParsedB3>> parse_all() {
   const int count = ObsGetCount();
+  if (count < 0) return err(get_last_error_message());
   std::vector<int64_t> keys(count > 0 ? static_cast<std::size_t>(count) : 0, 0);
   if (keys.empty()) return std::vector<ParsedB3>{};
   if (ObsGetLoaded(kReadOrder, keys.data()) != 0) return err(get_last_error_message());

@@ -107,6 +107,7 @@ Result<ParsedSensor> ParsedSensor::from_key(int64_t key) {
 
 Result<std::vector<ParsedSensor>> parse_all() {
   const int count = SensorGetCount();
+  if (count < 0) return err(get_last_error_message());
   std::vector<int64_t> keys(count > 0 ? static_cast<std::size_t>(count) : 0, 0);
   if (keys.empty()) return std::vector<ParsedSensor>{};
   if (SensorGetLoaded(kLoadOrder, keys.data()) != 0) return err(get_last_error_message());

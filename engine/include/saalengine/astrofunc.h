@@ -68,7 +68,8 @@ SAAL_API double BrouwerToKozai(double eccen, double incli, double nBrouwer);
 SAAL_API double KozaiToBrouwer(double eccen, double incli, double nKozai);
 
 /* Records the planetary ephemeris file and its validity span. The Sun and Moon come from
- * analytic series; the file's content is not read. Returns 0. */
+ * analytic series; the file's content is not read. Returns 0, or 1 with the last error set
+ * when the name cannot be kept (out of memory). */
 SAAL_API int JplSetParameters(const char* jplFile, double ds50Start, double ds50Stop);
 /* Geocentric Sun and Moon positions (km) in TEME of date. */
 SAAL_API void JplCompSunMoonPos(double ds50UTC, double sunPos[3], double moonPos[3]);

@@ -4,7 +4,9 @@
  *  - Epochs are days since 1950 January 0.0 (1950-01-01 00:00 is 1.0; JD = ds50 + 2433281.5)
  *    on the UTC scale unless the function name says otherwise (TAI, UT1, ET = TT).
  *  - Functions that can fail return an int status, 0 on success; the error text is then
- *    available from GetLastErrMsg (kept per thread).
+ *    available from GetLastErrMsg (kept per thread). No C++ exception leaves an engine
+ *    function: running out of memory is a failure like any other, reported by the
+ *    function's own convention with a last error "<function>: out of memory".
  *  - Satellite, observation and sensor keys are 64-bit integers > 0.
  */
 #ifndef SAALENGINE_COMMON_H

@@ -36,7 +36,7 @@ SAAL_API int ObsLoadFile(const char* b3File);
 /* Empties the store. Returns 0. */
 SAAL_API int ObsRemoveAll(void);
 
-/* Number of observations in the store. */
+/* Number of observations in the store (-1 with the last error set if it cannot be read). */
 SAAL_API int ObsGetCount(void);
 
 /* Writes the keys of every stored observation into keys (room for ObsGetCount() keys) in the
@@ -46,7 +46,7 @@ SAAL_API int ObsGetCount(void);
 SAAL_API int ObsGetLoaded(int order, int64_t keys[]);
 
 /* Bounded ObsGetLoaded: writes at most maxKeys keys; returns the number written, or -1 for an
- * unknown order code (last error set). */
+ * unknown order code or a failure such as running out of memory (last error set). */
 SAAL_API int ObsGetLoadedKeys(int order, int maxKeys, int64_t keys[]);
 
 /* Every field of one observation. Text outputs (secClass, obsType) are 513-byte buffers:

@@ -46,7 +46,7 @@ SAAL_API int SensorLoadFile(const char* sensorFile);
 /* Empties the store. Returns 0. */
 SAAL_API int SensorRemoveAll(void);
 
-/* Number of sensors in the store. */
+/* Number of sensors in the store (-1 with the last error set if it cannot be read). */
 SAAL_API int SensorGetCount(void);
 
 /* Writes the keys of every stored sensor into keys (room for SensorGetCount() keys) in the
@@ -55,7 +55,7 @@ SAAL_API int SensorGetCount(void);
 SAAL_API int SensorGetLoaded(int order, int64_t keys[]);
 
 /* Bounded SensorGetLoaded: writes at most maxKeys keys; returns the number written, or -1 for
- * an unknown order code (last error set). */
+ * an unknown order code or a failure such as running out of memory (last error set). */
 SAAL_API int SensorGetLoadedKeys(int order, int maxKeys, int64_t keys[]);
 
 /* Key of the sensor with this number (the one loaded last when several share it), or 0 with

@@ -28,7 +28,8 @@ SAAL_API double TAIToUT1(double ds50TAI);
 /* ET is TT here: TAI + 32.184 s. */
 SAAL_API double UTCToET(double ds50UTC);
 
-/* Reads any of the DTG forms written below, or a plain "YYDDD.DDDDDDDD" epoch. */
+/* Reads any of the DTG forms written below, or a plain "YYDDD.DDDDDDDD" epoch. NaN with the
+ * last error set when the text cannot be read. */
 SAAL_API double DTGToUTC(const char* dtg);
 /* "YYDDDHHMMSS.SSS" */
 SAAL_API void UTCToDTG15(double ds50UTC, char* dtg15);
