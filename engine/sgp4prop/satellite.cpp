@@ -25,9 +25,14 @@ const Satellite::Kept& Satellite::kept() const {
 
 int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double kep[6]) {
   int rc;
-  if (!s.srp.active()) {
+  const bool resonant = s.prop.resonance() != 0;
+  if (!s.srp.active() && resonant && std::isfinite(t_min) &&
+      !(std::fabs(t_min) <= kResonanceMaxSpanDays * 1440.0)) {
+    rc = kResonanceSpan;  // before anything is integrated that far
+  } else if (!s.srp.active()) {
     sgp4::MeanElements m{};
-    rc = s.prop.propagate(t_min, r, v, &m);
+    rc = s.prop.propagate(t_min, r, v, &m,
+                          resonant ? s.kept().resonance.node_for(s.prop, t_min) : nullptr);
     if (rc == sgp4::kOk && kep != nullptr) {
       const double k[6] = {m.a_km, m.ecc, m.incl_deg, m.mean_anom_deg, m.node_deg, m.argp_deg};
       for (int i = 0; i < 6; ++i) kep[i] = k[i];
@@ -60,6 +65,9 @@ const char* status_text(int code) {
     case kSrpSpan:
       return "the solar radiation pressure is integrated up to 250000 days (684 years) from "
              "the epoch only";
+    case kResonanceSpan:
+      return "the 12 h / 24 h resonance of the orbit is integrated up to 250000 days (684 years) "
+             "from the epoch only";
     case kUnknownKey:
       return "unknown key";
     default:

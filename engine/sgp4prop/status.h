@@ -10,6 +10,7 @@ enum Status : int {
   kSrpEccentricity = 104,    // radiation pressure drove the eccentricity to 1
   kLineWriting = 105,        // the re-epoched set does not fit the two-line format
   kSrpSpan = 106,            // a time beyond the radiation-pressure integration's reach
+  kResonanceSpan = 107,      // a time beyond the kept resonance integration's reach
 };
 
 }  // namespace saalengine::sgp4prop
