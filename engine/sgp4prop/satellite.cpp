@@ -41,12 +41,14 @@ int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double 
     rc = kSrpSpan;  // before anything is integrated that far
   } else {
     const Satellite::Kept& kept = s.kept();
-    SrpPoint at{};
-    rc = s.prop.propagate(t_min, r, v, &at.mean, kept.resonance.node_for(s.prop, t_min));
+    SrpPoint at;
+    sgp4::StateAngles angles;
+    rc = s.prop.propagate_orbit(t_min, r, v, &at.mean, &angles,
+                                kept.resonance.node_for(s.prop, t_min));
     if (rc == sgp4::kOk) {
       double delta[4];
-      rc = kept.srp_nodes.delta(s.prop, s.srp, kept.resonance, t_min, &at, delta);
-      if (rc == sgp4::kOk && !srp_apply(at.frame, at.mean, delta, r, v, kep))
+      rc = kept.srp_nodes.delta(s.prop, s.srp, kept.resonance, t_min, &angles, &at, delta);
+      if (rc == sgp4::kOk && !srp_apply(at.frame, at.mean, delta, r, v, kep, &angles))
         rc = kSrpEccentricity;
     }
   }

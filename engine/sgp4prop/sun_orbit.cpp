@@ -55,6 +55,7 @@ void fit_sun_orbit(double epoch_ds50, SunOrbit* out) {
     out->p[k] = p[k];
     out->q[k] = q[k];
   }
+  out->b_km = a * std::sqrt(1.0 - out->kep[1] * out->kep[1]);
 }
 
 SunAnomaly sun_anomaly(const SunOrbit& sun, double t_min) {
@@ -83,10 +84,12 @@ SunAnomaly sun_anomaly(const SunOrbit& sun, double t_min) {
 
 namespace {
 
-void position_at(const SunOrbit& sun, double se, double ce, double pos[3]) {
+// The position at the eccentric anomaly of sine se and cosine ce; returns the distance.
+double position_at(const SunOrbit& sun, double se, double ce, double pos[3]) {
   const double a = sun.kep[0], e = sun.kep[1];
-  const double xp = a * (ce - e), yp = a * std::sqrt(1.0 - e * e) * se;
+  const double xp = a * (ce - e), yp = sun.b_km * se;
   for (int k = 0; k < 3; ++k) pos[k] = xp * sun.p[k] + yp * sun.q[k];
+  return a * (1.0 - e * ce);
 }
 
 // sin d and cos d - 1 for |d| < 1/16 from their series, exact to rounding.
@@ -100,32 +103,27 @@ void small_turn(double d, double* s, double* cm1) {
 
 }  // namespace
 
-void sun_position(const SunOrbit& sun, double t_min, double pos[3]) {
+double sun_position(const SunOrbit& sun, double t_min, double pos[3]) {
   const SunAnomaly an = sun_anomaly(sun, t_min);
-  position_at(sun, an.se, an.ce, pos);
+  return position_at(sun, an.se, an.ce, pos);
 }
 
-void sun_position_near(const SunOrbit& sun, const SunAnomaly& near, double t_min,
-                       double pos[3]) {
+double sun_position_near(const SunOrbit& sun, const SunAnomaly& near, double t_min,
+                         double pos[3]) {
   const double e = sun.kep[1];
   const double dm = sun.n_deg_min * kDegToRad * (t_min - near.t_min);
-  if (!(std::fabs(dm) < 0.05)) {
-    sun_position(sun, t_min, pos);
-    return;
-  }
+  if (!(std::fabs(dm) < 0.05)) return sun_position(sun, t_min, pos);
   // Kepler's equation for the change d of the eccentric anomaly E0 -> E0 + d:
-  // d - e (sin E0 (cos d - 1) + cos E0 sin d) = dM, by Newton from the first-order d.
+  // d - e (sin E0 (cos d - 1) + cos E0 sin d) = dM, by one Newton step from the
+  // first-order d, whose error is below e dM^2 / 2 ~ 2e-5 (2.5e-6 for a day): the step
+  // leaves below e 2e-5^2 / 2 ~ 4e-12 rad, far below what the Sun's direction needs here.
   double d = dm / (1.0 - e * near.ce), sd = 0.0, cm1 = 0.0;
-  for (int k = 0; k < 6; ++k) {
-    small_turn(d, &sd, &cm1);
-    const double g = d - e * (near.se * cm1 + near.ce * sd) - dm;
-    const double step = g / (1.0 - e * (near.ce * (1.0 + cm1) - near.se * sd));
-    d -= step;
-    if (std::fabs(step) < 1.0e-14) break;  // the next step would be below 1e-27
-  }
   small_turn(d, &sd, &cm1);
-  position_at(sun, near.se * (1.0 + cm1) + near.ce * sd, near.ce * (1.0 + cm1) - near.se * sd,
-              pos);
+  const double g = d - e * (near.se * cm1 + near.ce * sd) - dm;
+  d -= g / (1.0 - e * (near.ce * (1.0 + cm1) - near.se * sd));
+  small_turn(d, &sd, &cm1);
+  return position_at(sun, near.se * (1.0 + cm1) + near.ce * sd,
+                     near.ce * (1.0 + cm1) - near.se * sd, pos);
 }
 
 }  // namespace saalengine::sgp4prop
