@@ -298,8 +298,9 @@ bool Propagator::periodics_safe(const Secular& s) const {
     e_hi += b;
     aycof = 0.5 * std::fabs(kJ3OverJ2);
   }
-  const double e_long = e_hi + aycof / (s.am * (1.0 - e_hi * e_hi));
-  return e_lo >= 0.0 && e_hi < 0.999 && e_long < 0.999 && s.am > 1.0e-3 && s.am < 1.0e6 &&
+  // e_hi + aycof / (am (1 - e_hi^2)) < 0.999, with am (1 - e_hi^2) > 0 below.
+  const bool e_long_ok = aycof < (0.999 - e_hi) * (s.am * (1.0 - e_hi * e_hi));
+  return e_lo >= 0.0 && e_hi < 0.999 && e_long_ok && s.am > 1.0e-3 && s.am < 1.0e6 &&
          std::isfinite(s.nm) && std::isfinite(s.inclm) && std::isfinite(s.nodem) &&
          std::isfinite(s.argpm) && std::isfinite(s.mm);
 }

@@ -44,7 +44,7 @@ int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double 
     SrpPoint at;
     sgp4::StateAngles angles;
     rc = s.prop.propagate_orbit(t_min, r, v, &at.mean, &angles,
-                                kept.resonance.node_for(s.prop, t_min));
+                                resonant ? kept.resonance.node_for(s.prop, t_min) : nullptr);
     if (rc == sgp4::kOk) {
       double delta[4];
       rc = kept.srp_nodes.delta(s.prop, s.srp, kept.resonance, t_min, &angles, &at, delta);

@@ -72,6 +72,7 @@
 #include "sgp4prop/srp.h"
 
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace saalengine::sgp4prop {
@@ -81,19 +82,23 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kMu = 398600.8;             // km^3/s^2
 constexpr double kPsunNm2 = 4.56e-6;         // N/m^2 at 1 au
 constexpr double kAuKm = 149597870.7;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Orbit-averaged rates (1/min) of (a_f, a_g, chi, psi) of the orbit (a, a_f, a_g, chi, psi)
 // under the constant acceleration f (km/s^2), in the frame components described above.
 void averaged_rates(double a, double af, double ag, double p, double q, const double f[3],
                     double out[4]) {
-  const double pp = p * p, qq = q * q, d = 1.0 + pp + qq, id = 1.0 / d;
+  const double pp = p * p, qq = q * q, d = 1.0 + pp + qq;
   const double pq2 = 2.0 * p * q;
+  // |H|^2, |H| and 1 / (D |H|^2) (the root and the quotient need not wait for each other).
+  const double h2 = kMu * a * (1.0 - af * af - ag * ag);
+  const double hmag = std::sqrt(h2);
+  const double idh2 = 1.0 / (d * h2), id = h2 * idh2;  // id = 1 / D
   const double ff = (f[0] * (1.0 - pp + qq) + f[1] * pq2 - 2.0 * p * f[2]) * id;
   const double fg = (f[0] * pq2 + f[1] * (1.0 + pp - qq) + 2.0 * q * f[2]) * id;
-  const double fw = (2.0 * (p * f[0] - q * f[1]) + f[2] * (1.0 - pp - qq)) * id;
-  const double hmag = std::sqrt(kMu * a * (1.0 - af * af - ag * ag));
+  const double fw_d = 2.0 * (p * f[0] - q * f[1]) + f[2] * (1.0 - pp - qq);  // D F_w
   const double k = 60.0 * 1.5 / kMu * hmag;
-  const double c = -60.0 * 1.5 * a * fw / hmag;
+  const double c = -60.0 * 1.5 * a * fw_d * hmag * idh2;
   const double turn = c * (p * af - q * ag);
   out[0] = k * fg + ag * turn;
   out[1] = -k * ff - af * turn;
@@ -162,10 +167,11 @@ inline void turned(double from, double s0, double c0, double to, double* s, doub
 
 // The frame of m from its angles a.
 void fill_frame(const sgp4::MeanOrbit& m, const FrameAngles& a, SrpFrame* out) {
-  const double t = a.si / (1.0 + a.ci);  // tan(i/2)
+  const double t = a.th == a.th ? a.th : a.si / (1.0 + a.ci);  // tan(i/2)
   out->a_km = m.a_km;
   out->ecc = m.ecc;
   out->ang = a;
+  out->ang.th = t;
   out->af = m.ecc * a.cl;
   out->ag = m.ecc * a.sl;
   out->psi = t * a.cn;
@@ -184,8 +190,9 @@ struct EccLon {
 // second derivative over the first); once that bound is below 1e-14 rad (a position error
 // below 1e-10 km) the iteration stops.
 void solve_kepler(double k, double h, double lambda, EccLon* e) {
-  const double eb = std::fabs(h) + std::fabs(k);  // >= e
-  const double bound = eb < 0.999 ? eb / (2.0 * (1.0 - eb)) : 1.0e3;
+  // e d^2 / (2 (1 - e)) < 1e-14 with eb = |h| + |k| >= e, without dividing.
+  const double eb = std::fabs(h) + std::fabs(k);
+  const double lhs = eb < 0.999 ? eb : 1.0e3, rhs = eb < 0.999 ? 2.0e-14 * (1.0 - eb) : 1.0e-14;
   for (int it = 0; it < 60; ++it) {
     const double d = (e->x + h * e->cf - k * e->sf) / (1.0 - h * e->sf - k * e->cf);
     e->x -= d;
@@ -195,15 +202,15 @@ void solve_kepler(double k, double h, double lambda, EccLon* e) {
       e->sf = std::sin(lambda + e->x);
       e->cf = std::cos(lambda + e->x);
     }
-    if (bound * d * d < 1.0e-14) break;
+    if (lhs * d * d < rhs) break;
   }
 }
 
 // Two-body position (km) and velocity (km/s) of the equinoctial elements (a, k = a_f,
 // h = a_g, chi, psi) at the eccentric longitude of sine sf and cosine cf; sqrt_mu_a is
-// sqrt(mu a).
+// sqrt(mu a), id is 1 / (1 + chi^2 + psi^2).
 void eqnx_state(double a, double sqrt_mu_a, double k, double h, double chi, double psi,
-                double sf, double cf, double r[3], double v[3]) {
+                double id, double sf, double cf, double r[3], double v[3]) {
   const double beta = 1.0 / (1.0 + std::sqrt(1.0 - h * h - k * k));
   const double hk = h * k * beta, ch = 1.0 - h * h * beta, ck = 1.0 - k * k * beta;
   const double x = a * (ch * cf + hk * sf - k);
@@ -212,7 +219,7 @@ void eqnx_state(double a, double sqrt_mu_a, double k, double h, double chi, doub
   const double xd = vf * (hk * cf - ch * sf);
   const double yd = vf * (ck * cf - hk * sf);
   // The frame vectors f and g (p = chi, q = psi, D = 1 + p^2 + q^2).
-  const double p = chi, q = psi, id = 1.0 / (1.0 + p * p + q * q);
+  const double p = chi, q = psi;
   const double f[3] = {(1.0 - p * p + q * q) * id, 2.0 * p * q * id, -2.0 * p * id};
   const double g[3] = {2.0 * p * q * id, (1.0 + p * p - q * q) * id, 2.0 * q * id};
   for (int j = 0; j < 3; ++j) {
@@ -273,6 +280,7 @@ void srp_frame(const sgp4::MeanOrbit& m, SrpFrame* out) {
   a.cl = std::cos(a.lperi);
   a.si = std::sin(a.incl);
   a.ci = std::cos(a.incl);
+  a.th = kNaN;
   fill_frame(m, a, out);
 }
 
@@ -284,6 +292,7 @@ void srp_frame(const sgp4::MeanOrbit& m, const FrameAngles& near, SrpFrame* out)
   turned(near.node, near.sn, near.cn, a.node, &a.sn, &a.cn);
   turned(near.lperi, near.sl, near.cl, a.lperi, &a.sl, &a.cl);
   turned(near.incl, near.si, near.ci, a.incl, &a.si, &a.ci);
+  a.th = a.incl == near.incl ? near.th : kNaN;
   fill_frame(m, a, out);
 }
 
@@ -296,7 +305,8 @@ FrameAngles frame_angles(const sgp4::StateAngles& s) {
                      s.cos_node * s.cos_argp - s.sin_node * s.sin_argp,
                      s.incl,
                      s.sin_incl,
-                     s.cos_incl};
+                     s.cos_incl,
+                     kNaN};
 }
 
 void srp_acceleration(const SrpModel& srp, double t_min, double f[3], const SunAnomaly* near) {
@@ -361,9 +371,12 @@ bool srp_apply(const SrpFrame& fr, const sgp4::MeanOrbit& m, const double delta[
     const double sqrt_mu_a = std::sqrt(kMu * fr.a_km);
     double r0[3], v0[3], r1[3], v1[3];
     solve_kepler(fr.af, fr.ag, lambda, &e);
-    eqnx_state(fr.a_km, sqrt_mu_a, fr.af, fr.ag, fr.chi, fr.psi, e.sf, e.cf, r0, v0);
+    // 1 + tan^2(i/2) = 2 / (1 + cos i) for the unchanged orbit.
+    eqnx_state(fr.a_km, sqrt_mu_a, fr.af, fr.ag, fr.chi, fr.psi, 0.5 * (1.0 + fr.ang.ci), e.sf,
+               e.cf, r0, v0);
     solve_kepler(af, ag, lambda, &e);
-    eqnx_state(fr.a_km, sqrt_mu_a, af, ag, chi, psi, e.sf, e.cf, r1, v1);
+    eqnx_state(fr.a_km, sqrt_mu_a, af, ag, chi, psi, 1.0 / (1.0 + chi * chi + psi * psi), e.sf,
+               e.cf, r1, v1);
     for (int k = 0; k < 3; ++k) {
       r[k] += r1[k] - r0[k];
       v[k] += v1[k] - v0[k];

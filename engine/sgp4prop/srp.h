@@ -22,6 +22,7 @@ struct FrameAngles {
   double node, sn, cn;   // the node
   double lperi, sl, cl;  // the longitude of perigee node + argp
   double incl, si, ci;   // the inclination
+  double th;             // tan(incl / 2), or NaN when not yet known
 };
 
 // The SGP4 mean orbit at a time (the core's MeanOrbit) as the model uses it: the angles

@@ -66,7 +66,8 @@ int full_step(const Context& c, double dir, std::size_t j, const SrpCache::Node&
 
 int srp_point(const sgp4::Propagator& prop, const SrpModel& srp, const ResonanceCache& res,
               double tau, const SunAnomaly* sun, SrpPoint* out, const FrameAngles* angles) {
-  const int rc = prop.mean_orbit(tau, &out->mean, res.node_for(prop, tau));
+  const int rc = prop.mean_orbit(tau, &out->mean,
+                                 prop.resonance() != 0 ? res.node_for(prop, tau) : nullptr);
   if (rc != sgp4::kOk) return rc;
   if (angles != nullptr)
     srp_frame(out->mean, *angles, &out->frame);

@@ -20,7 +20,6 @@ constexpr double kTwoPi = 2.0 * kPi;
 double dot(const double a[3], const double b[3]) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
-
 }  // namespace
 
 void fit_sun_orbit(double epoch_ds50, SunOrbit* out) {
@@ -79,7 +78,7 @@ SunAnomaly sun_anomaly(const SunOrbit& sun, double t_min) {
     se = std::sin(ea);
     ce = std::cos(ea);
   }
-  return SunAnomaly{t_min, se, ce};
+  return SunAnomaly{t_min, se, ce, 1.0 / (1.0 - e * ce)};
 }
 
 namespace {
@@ -91,16 +90,6 @@ double position_at(const SunOrbit& sun, double se, double ce, double pos[3]) {
   for (int k = 0; k < 3; ++k) pos[k] = xp * sun.p[k] + yp * sun.q[k];
   return a * (1.0 - e * ce);
 }
-
-// sin d and cos d - 1 for |d| < 1/16 from their series, exact to rounding.
-void small_turn(double d, double* s, double* cm1) {
-  const double d2 = d * d;
-  *s = d * (1.0 - d2 * (1.0 / 6.0) *
-                      (1.0 - d2 * (1.0 / 20.0) * (1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0)))));
-  *cm1 = -0.5 * d2 *
-         (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0) * (1.0 - d2 * (1.0 / 56.0))));
-}
-
 }  // namespace
 
 double sun_position(const SunOrbit& sun, double t_min, double pos[3]) {
@@ -112,18 +101,30 @@ double sun_position_near(const SunOrbit& sun, const SunAnomaly& near, double t_m
                          double pos[3]) {
   const double e = sun.kep[1];
   const double dm = sun.n_deg_min * kDegToRad * (t_min - near.t_min);
-  if (!(std::fabs(dm) < 0.05)) return sun_position(sun, t_min, pos);
-  // Kepler's equation for the change d of the eccentric anomaly E0 -> E0 + d:
-  // d - e (sin E0 (cos d - 1) + cos E0 sin d) = dM, by one Newton step from the
-  // first-order d, whose error is below e dM^2 / 2 ~ 2e-5 (2.5e-6 for a day): the step
-  // leaves below e 2e-5^2 / 2 ~ 4e-12 rad, far below what the Sun's direction needs here.
-  double d = dm / (1.0 - e * near.ce), sd = 0.0, cm1 = 0.0;
-  small_turn(d, &sd, &cm1);
-  const double g = d - e * (near.se * cm1 + near.ce * sd) - dm;
-  d -= g / (1.0 - e * (near.ce * (1.0 + cm1) - near.se * sd));
-  small_turn(d, &sd, &cm1);
-  return position_at(sun, near.se * (1.0 + cm1) + near.ce * sd,
-                     near.ce * (1.0 + cm1) - near.se * sd, pos);
+  if (!(std::fabs(dm) < 0.02)) return sun_position(sun, t_min, pos);
+  // Kepler's equation for the change d of the eccentric anomaly E0 -> E0 + d,
+  //   g(d) = d (1 - e cos E0) - e sin E0 (cos d - 1) - e cos E0 (sin d - d) - dM = 0,
+  // from the start d1 whose right-hand side takes the d^2 and d^3 terms at the first-order
+  // d (error of order e^2 d^3 / 2 < 1e-9 within 1.2 days, |dM| < 0.02), then one Newton
+  // step with g'(0) = 1 - e cos E0 for g'(d1) (error below e |d| 1e-9 < 1e-12 rad).
+  const double id = near.inv_d;
+  const double d0 = dm * id;
+  const double d1 = (dm - e * d0 * d0 * (0.5 * near.se + (1.0 / 6.0) * near.ce * d0)) * id;
+  // sin x and cos x - 1 to x^5 and x^6 (exact to rounding for |x| < 0.02).
+  auto series = [](double x, double* sx, double* cm1x) {
+    const double x2 = x * x;
+    *sx = x * (1.0 - x2 * (1.0 / 6.0) * (1.0 - x2 * (1.0 / 20.0)));
+    *cm1x = -0.5 * x2 * (1.0 - x2 * (1.0 / 12.0) * (1.0 - x2 * (1.0 / 30.0)));
+  };
+  double sd, cm1;
+  series(d1, &sd, &cm1);
+  // The step s = -g(d1) / g'(0) turns sin d1 and cos d1 - 1 to first order (error s^2).
+  const double step = -(d1 - e * (near.se * cm1 + near.ce * sd) - dm) * id;
+  const double sd1 = sd;
+  sd += (1.0 + cm1) * step;
+  cm1 -= sd1 * step;
+  return position_at(sun, near.se + (near.se * cm1 + near.ce * sd),
+                     near.ce + (near.ce * cm1 - near.se * sd), pos);
 }
 
 }  // namespace saalengine::sgp4prop
