@@ -125,32 +125,9 @@ int Propagator::secular(double t, const ResonanceNode* resonance, Secular* out,
   return kOk;
 }
 
-int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean,
-                          const ResonanceNode* resonance) const {
-  Secular sec;
-  int rc = secular(t, resonance, &sec);
-  if (rc == kOk) rc = state(t, sec, r, v);
-  if (rc != kOk && rc != kDecayed) return fail(rc, r, v, mean);
-  if (mean) write_mean(sec, mean);
-  return rc;
-}
-
-int Propagator::propagate_orbit(double t, double r[3], double v[3], MeanOrbit* orbit,
-                                StateAngles* angles, const ResonanceNode* resonance) const {
-  Secular sec;
-  int rc = secular(t, resonance, &sec);
-  if (rc == kOk) rc = state(t, sec, r, v, angles);
-  if (rc != kOk && rc != kDecayed) {
-    fail(rc, r, v, nullptr);
-    *orbit = MeanOrbit{};
-    return rc;
-  }
-  write_orbit(sec, orbit);
-  return rc;
-}
-
-int Propagator::state(double t, const Secular& sec, double r[3], double v[3],
-                      StateAngles* angles) const {
+// Inlined into both callers (the plain propagation pays no call for the split).
+[[gnu::always_inline]] inline int Propagator::state(double t, const Secular& sec, double r[3],
+                                                    double v[3], StateAngles* angles) const {
   const double am = sec.am, nm = sec.nm, em = sec.em, inclm = sec.inclm;
   const double nodem = sec.nodem, argpm = sec.argpm, mm = sec.mm;
 
@@ -264,6 +241,30 @@ int Propagator::state(double t, const Secular& sec, double r[3], double v[3],
                           xincp, sinip,    cosip, eo1_trig, sineo1,   coseo1};
   }
   return mrt < 1.0 ? kDecayed : kOk;
+}
+
+int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean,
+                          const ResonanceNode* resonance) const {
+  Secular sec;
+  int rc = secular(t, resonance, &sec);
+  if (rc == kOk) rc = state(t, sec, r, v);
+  if (rc != kOk && rc != kDecayed) return fail(rc, r, v, mean);
+  if (mean) write_mean(sec, mean);
+  return rc;
+}
+
+int Propagator::propagate_orbit(double t, double r[3], double v[3], MeanOrbit* orbit,
+                                StateAngles* angles, const ResonanceNode* resonance) const {
+  Secular sec;
+  int rc = secular(t, resonance, &sec);
+  if (rc == kOk) rc = state(t, sec, r, v, angles);
+  if (rc != kOk && rc != kDecayed) {
+    fail(rc, r, v, nullptr);
+    *orbit = MeanOrbit{};
+    return rc;
+  }
+  write_orbit(sec, orbit);
+  return rc;
 }
 
 // The secular (and resonance) updated elements, before any periodic terms: at the epoch
