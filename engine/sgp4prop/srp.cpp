@@ -106,29 +106,28 @@ void averaged_rates(double a, double af, double ag, double p, double q, const do
   out[3] = 0.5 * d * c * af;
 }
 
+// 1 - x / k[0] (1 - x / k[1] (... (1 - x / k[N-1]))): the nested terms of a series.
+template <int N>
+inline double nested(double x, const double (&k)[N]) {
+  double r = 1.0;
+  for (int i = N - 1; i >= 0; --i) r = 1.0 - x * (1.0 / k[i]) * r;
+  return r;
+}
+
 // Turns (*s, *c) = (sin x, cos x) into (sin(x + d), cos(x + d)) for |d| < 1/4, sin d and
 // cos d - 1 from as many terms of their series as |d| needs for an error below 1e-17.
 inline void turn_by(double d, double* s, double* c) {
   const double d2 = d * d, ad = std::fabs(d);
   double sd, cm1;
   if (ad < 1.0e-3) {
-    sd = d * (1.0 - d2 * (1.0 / 6.0));
-    cm1 = -0.5 * d2 * (1.0 - d2 * (1.0 / 12.0));
+    sd = d * nested(d2, {6.0});
+    cm1 = -0.5 * d2 * nested(d2, {12.0});
   } else if (ad < 0.05) {
-    sd = d * (1.0 - d2 * (1.0 / 6.0) *
-                        (1.0 - d2 * (1.0 / 20.0) * (1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0)))));
-    cm1 = -0.5 * d2 *
-          (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0) * (1.0 - d2 * (1.0 / 56.0))));
+    sd = d * nested(d2, {6.0, 20.0, 42.0, 72.0});
+    cm1 = -0.5 * d2 * nested(d2, {12.0, 30.0, 56.0});
   } else {
-    sd = d * (1.0 - d2 * (1.0 / 6.0) *
-                        (1.0 - d2 * (1.0 / 20.0) *
-                                   (1.0 - d2 * (1.0 / 42.0) *
-                                              (1.0 - d2 * (1.0 / 72.0) * (1.0 - d2 * (1.0 / 110.0))))));
-    cm1 = -0.5 * d2 *
-          (1.0 - d2 * (1.0 / 12.0) *
-                     (1.0 - d2 * (1.0 / 30.0) *
-                                (1.0 - d2 * (1.0 / 56.0) *
-                                           (1.0 - d2 * (1.0 / 90.0) * (1.0 - d2 * (1.0 / 132.0))))));
+    sd = d * nested(d2, {6.0, 20.0, 42.0, 72.0, 110.0});
+    cm1 = -0.5 * d2 * nested(d2, {12.0, 30.0, 56.0, 90.0, 132.0});
   }
   const double s0 = *s, c0 = *c;
   *s = s0 + (s0 * cm1 + c0 * sd);
@@ -311,8 +310,8 @@ FrameAngles frame_angles(const sgp4::StateAngles& s) {
 
 void srp_acceleration(const SrpModel& srp, double t_min, double f[3], const SunAnomaly* near) {
   double s[3];
-  const double rs =
-      near != nullptr ? sun_position_near(srp.sun, *near, t_min, s) : sun_position(srp.sun, t_min, s);
+  const double rs = near != nullptr ? sun_position_near(srp.sun, *near, t_min, s)
+                                    : sun_position(srp.sun, t_min, s);
   const double irs = 1.0 / rs;
   const double k = -kPsunNm2 * 1.0e-3 * kAuKm * kAuKm * srp.agom * (irs * irs * irs);
   for (int i = 0; i < 3; ++i) f[i] = k * s[i];

@@ -102,7 +102,21 @@ TEST(Sgp4PropResonance, StatesEqualTheIntegrationFromEpochWhateverWasAskedBefore
       const int64_t fresh = load(c.set);
       ASSERT_GT(fresh, 0);
       const Answer a = ask(fresh, t), b = ask(used, t);
+      // The native elements and the re-epoched set come from the same kept steps.
+      const double ds50 = c.set.xa[1] + t / kDay;
+      double eq_a[6], rate_a[6], eq_b[6], rate_b[6];
+      char l1a[SAAL_TEXT_LEN + 1], l2a[SAAL_TEXT_LEN + 1], l1b[SAAL_TEXT_LEN + 1],
+          l2b[SAAL_TEXT_LEN + 1];
+      ASSERT_EQ(XpGetNativeElts(fresh, ds50, eq_a, rate_a),
+                XpGetNativeElts(used, ds50, eq_b, rate_b));
+      ASSERT_EQ(Sgp4ReepochTLE(fresh, ds50, l1a, l2a), Sgp4ReepochTLE(used, ds50, l1b, l2b));
       release(fresh);
+      for (int k = 0; k < 6; ++k) {
+        ASSERT_EQ(eq_a[k], eq_b[k]) << "t " << t / kDay << " d";
+        ASSERT_EQ(rate_a[k], rate_b[k]) << "t " << t / kDay << " d";
+      }
+      ASSERT_STREQ(l1a, l1b);
+      ASSERT_STREQ(l2a, l2b);
       ASSERT_EQ(a.rc, want) << "t " << t / kDay << " d: " << last_error();
       ASSERT_TRUE(a == b) << "t " << t / kDay << " d";
       if (want != 0) continue;
