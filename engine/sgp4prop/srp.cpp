@@ -187,7 +187,7 @@ struct EccLon {
 // Corrections below kTurnMax turn the sine and cosine through their series, larger ones
 // take them afresh. After a correction d the error is below e d^2 / (2 (1 - e)) (the
 // second derivative over the first); once that bound is below 1e-14 rad (a position error
-// below 1e-10 km) the iteration stops.
+// below 1e-9 km) the iteration stops.
 void solve_kepler(double k, double h, double lambda, EccLon* e) {
   // e d^2 / (2 (1 - e)) < 1e-14 with eb = |h| + |k| >= e, without dividing.
   const double eb = std::fabs(h) + std::fabs(k);
