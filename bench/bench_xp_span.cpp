@@ -12,21 +12,36 @@
 // the XP sets. Spans 1, 10, 100 and 3,650 days, where SGP4 still propagates the orbit.
 // Run: build/bench/bench_xp_span [--benchmark_filter=span/geo]
 //
-// CPU time per state on an 8-core machine shared with other work (us; before: every XP state
-// integrated the radiation pressure, and the resonance inside it, from the epoch):
+// CPU time per state (us; best of 7 runs of 0.2 s, on an 8-core machine shared with other
+// work). "xp each" integrated the radiation pressure from the epoch for every state;
+// "kept" keeps the extended sets' pressure and resonance steps per key; "now" also keeps
+// the resonance steps of plain sets and makes the extended state cheaper (two-body
+// difference from the SGP4 state's angles and eccentric longitude, rates in frame
+// components, the Sun moved by series, fewer divisions):
 //
-//   orbit     days   sgp4    xp before    xp after
-//   leo          1   0.29         6.6        0.78
-//   leo        100   0.28       274          0.82
-//   sso       3650   0.29     10331          0.98
-//   meo          1   0.34         7.0        0.84
-//   meo       3650   0.42     10442          1.11
-//   molniya      1   0.98        11.0        0.99
-//   molniya   3650    915    5149578         1.03
-//   geo          1   0.52         6.1        0.89
-//   geo       3650    472    1355898         1.22
-//   first state 3,650 days out (ms): molniya sgp4 1.8, xp 3536 before, 3.6 after;
-//   geo sgp4 0.35, xp 1358 before, 2.7 after.
+//   orbit     days   sgp4 kept    sgp4 now    xp each     xp kept   xp now   xp/sgp4 now
+//   leo          1       0.23        0.21         6.6       0.76     0.47      2.2
+//   leo        100       0.25        0.24       274         0.77     0.52      2.1
+//   sso        100       0.23        0.21                   0.75     0.48      2.3
+//   sso       3650       0.24        0.24     10331         0.78     0.51      2.2
+//   meo          1       0.30        0.30         7.0       0.83     0.54      1.8
+//   meo       3650       0.33        0.33     10442         0.89     0.58      1.8
+//   molniya      1       0.81        0.38        11.0       1.00     0.64      1.7
+//   molniya   3650     897           0.39   5149578         1.01     0.66      1.7
+//   geo          1       0.50        0.34         6.1       0.86     0.59      1.7
+//   geo       3650     345           0.38   1355898         0.86     0.67      1.8
+//   first state 3,650 days out (ms; xp kept in brackets): molniya sgp4 1.1, xp 3.5 (3.4;
+//   each 3536); geo sgp4 0.50, xp 2.0 (2.6; each 1358); sso xp 1.7 (2.8); meo xp 1.8 (2.3).
+//
+// Instructions per state (valgrind --tool=callgrind, states of one day, repeatable on a
+// loaded machine), sgp4 / xp kept / xp now:
+//   leo 1 d 2231 / 6975 / 4764 (2.1x), sso 100 d 2248 / 7076 / 4838 (2.1x), meo 100 d
+//   3225 / 8181 / 5974 (1.8x), molniya 100 d 338163 / 9152 / 6667 (3775 now: 1.8x), geo
+//   100 d 109319 / 8400 / 6573 (3669 now: 1.8x).
+// Near the Earth an extended state stays about 2.1x an SGP4 state: beyond the SGP4 state it
+// needs the mean orbit half-way through the partial step (the drag terms move it at the
+// orbital period), the Sun twice, three rates and two Kepler solutions for the two-body
+// difference, each close to its arithmetic minimum.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -64,6 +64,30 @@ struct MeanElements {
   double n_rad_min;      // Brouwer mean motion, rad/min
 };
 
+// The same secular-updated elements in the propagator's own angle unit, before their
+// conversion to degrees: what a caller that takes sines and cosines of them needs.
+struct MeanOrbit {
+  double a_km;       // semi-major axis, km
+  double ecc;        // eccentricity
+  double incl;       // inclination, rad
+  double node;       // right ascension of the ascending node, rad
+  double argp;       // argument of perigee, rad
+  double mean_anom;  // mean anomaly, rad
+  double n_rad_min;  // Brouwer mean motion, rad/min
+};
+
+// Angles the state computation takes sines and cosines of, for a caller that needs those
+// of nearby angles (each angle with its sine and cosine; rad): the node with its
+// short-period correction, the argument of perigee and the inclination after the
+// lunar-solar periodics (near the Earth: the mean ones), and the eccentric longitude
+// counted from the node that solves Kepler's equation of the state.
+struct StateAngles {
+  double node, sin_node, cos_node;
+  double argp, sin_argp, cos_argp;
+  double incl, sin_incl, cos_incl;
+  double ecc_lon, sin_ecc_lon, cos_ecc_lon;
+};
+
 class Propagator {
  public:
   // Initialises *out from an element set. Returns 0, or an Error code (out is then not
@@ -88,6 +112,18 @@ class Propagator {
   int mean_elements(double tsince_min, MeanElements* mean,
                     const ResonanceNode* resonance = nullptr) const;
 
+  // propagate() with the mean elements as a MeanOrbit (not null): the angles node, argp
+  // and M as the propagation reduces them, each in (-2 pi, 2 pi); their conversion gives
+  // propagate()'s MeanElements.
+  // angles, when given, receives the angles of the state (on kOk and kDecayed).
+  int propagate_orbit(double tsince_min, double r_km[3], double v_kms[3], MeanOrbit* orbit,
+                      StateAngles* angles = nullptr,
+                      const ResonanceNode* resonance = nullptr) const;
+  // mean_elements() as a MeanOrbit (not null), the angles not reduced: they equal those of
+  // propagate_orbit modulo 2 pi up to the rounding of the reduction.
+  int mean_orbit(double tsince_min, MeanOrbit* orbit,
+                 const ResonanceNode* resonance = nullptr) const;
+
   // Resonance of a deep-space orbit: 0 none, 1 one-day, 2 half-day.
   int resonance() const { return deep_ ? ds_.irez : 0; }
   // The resonance integration's node at epoch and one step of it (resonance() != 0).
@@ -107,8 +143,18 @@ class Propagator {
   struct Secular {
     double am, nm, em, inclm, nodem, argpm, mm;
   };
-  int secular(double tsince_min, const ResonanceNode* resonance, Secular* out) const;
+  // With reduce false the angles are left as the secular terms give them, unreduced.
+  int secular(double tsince_min, const ResonanceNode* resonance, Secular* out,
+              bool reduce = true) const;
+  // The state from the secular elements at tsince_min: 0, kDecayed or an error (r, v not
+  // zeroed then); angles (may be null) as propagate_orbit.
+  int state(double tsince_min, const Secular& sec, double r[3], double v[3],
+            StateAngles* angles = nullptr) const;
+  // True when bounds on the periodic terms show that the state from sec cannot fail
+  // (mean_elements).
+  bool periodics_safe(const Secular& sec) const;
   static void write_mean(const Secular& s, MeanElements* mean);
+  static void write_orbit(const Secular& s, MeanOrbit* orbit);
 
   double epoch_ds50_;
   // Epoch mean elements (rad), Brouwer mean motion (rad/min), B* (1/ER).

@@ -53,7 +53,8 @@ inline int fail(int code, double r[3], double v[3], MeanElements* mean) {
 }  // namespace
 
 // Secular gravity, drag and deep-space terms: the mean elements at t.
-int Propagator::secular(double t, const ResonanceNode* resonance, Secular* out) const {
+int Propagator::secular(double t, const ResonanceNode* resonance, Secular* out,
+                        bool reduce) const {
   if (!std::isfinite(t)) return kNonFinite;
 
   // Secular gravity and atmospheric drag.
@@ -111,6 +112,10 @@ int Propagator::secular(double t, const ResonanceNode* resonance, Secular* out) 
   if (!(em < 1.0 && em >= -0.001)) return kMeanEccentricity;
   if (em < 1.0e-6) em = 1.0e-6;
   mm = mm + no_ * templ;
+  if (!reduce) {
+    *out = Secular{am, nm, em, inclm, nodem, argpm, mm};
+    return kOk;
+  }
   double xlm = mm + argpm + nodem;
   nodem = std::fmod(nodem, kTwoPi);
   argpm = std::fmod(argpm, kTwoPi);
@@ -120,10 +125,9 @@ int Propagator::secular(double t, const ResonanceNode* resonance, Secular* out) 
   return kOk;
 }
 
-int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean,
-                          const ResonanceNode* resonance) const {
-  Secular sec;
-  if (const int rc = secular(t, resonance, &sec); rc != kOk) return fail(rc, r, v, mean);
+// Inlined into both callers (the plain propagation pays no call for the split).
+[[gnu::always_inline]] inline int Propagator::state(double t, const Secular& sec, double r[3],
+                                                    double v[3], StateAngles* angles) const {
   const double am = sec.am, nm = sec.nm, em = sec.em, inclm = sec.inclm;
   const double nodem = sec.nodem, argpm = sec.argpm, mm = sec.mm;
 
@@ -143,7 +147,7 @@ int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean
       nodep = nodep + kPi;
       argpp = argpp - kPi;
     }
-    if (ep < 0.0 || ep > 1.0) return fail(kPerturbedEccentricity, r, v, mean);
+    if (ep < 0.0 || ep > 1.0) return kPerturbedEccentricity;
     sinip = std::sin(xincp);
     cosip = std::cos(xincp);
     aycof = -0.5 * kJ3OverJ2 * sinip;
@@ -159,19 +163,21 @@ int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean
   }
 
   // Long-period (J3) terms in equinoctial components.
-  const double axnl = ep * std::cos(argpp);
+  const double cosargpp = std::cos(argpp), sinargpp = std::sin(argpp);
+  const double axnl = ep * cosargpp;
   double temp = 1.0 / (am * (1.0 - ep * ep));
-  const double aynl = ep * std::sin(argpp) + temp * aycof;
+  const double aynl = ep * sinargpp + temp * aycof;
   const double xl = mp + argpp + nodep + temp * xlcof * axnl;
 
   // Kepler's equation for the eccentric longitude, Newton steps limited to 0.95 rad.
   const double u = std::fmod(xl - nodep, kTwoPi);
   double eo1 = u;
   double tem5 = 9999.9;
-  double sineo1 = 0.0, coseo1 = 0.0;
+  double sineo1 = 0.0, coseo1 = 0.0, eo1_trig = eo1;
   for (int ktr = 1; std::fabs(tem5) >= 1.0e-12 && ktr <= 10; ++ktr) {
     sineo1 = std::sin(eo1);
     coseo1 = std::cos(eo1);
+    eo1_trig = eo1;
     tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
     tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
     if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
@@ -183,8 +189,7 @@ int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean
   const double esine = axnl * sineo1 - aynl * coseo1;
   const double el2 = axnl * axnl + aynl * aynl;
   const double pl = am * (1.0 - el2);
-  if (!(pl >= 0.0)) return fail(std::isnan(pl) ? kNumericalBreakdown : kSemiLatusRectum, r, v,
-                                mean);
+  if (!(pl >= 0.0)) return std::isnan(pl) ? kNumericalBreakdown : kSemiLatusRectum;
   const double rl = am * (1.0 - ecose);
   const double rdotl = std::sqrt(am) * esine / rl;
   const double rvdotl = std::sqrt(pl) / rl;
@@ -230,10 +235,36 @@ int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean
   v[2] = (mvt * uz + rvdot * vz) * kVelKmPerSec;
   if (!(std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]) &&
         std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2])))
-    return fail(kNumericalBreakdown, r, v, mean);
-
-  if (mean) write_mean(sec, mean);
+    return kNumericalBreakdown;
+  if (angles != nullptr) {
+    *angles = StateAngles{xnode, snod,     cnod,  argpp,    sinargpp, cosargpp,
+                          xincp, sinip,    cosip, eo1_trig, sineo1,   coseo1};
+  }
   return mrt < 1.0 ? kDecayed : kOk;
+}
+
+int Propagator::propagate(double t, double r[3], double v[3], MeanElements* mean,
+                          const ResonanceNode* resonance) const {
+  Secular sec;
+  int rc = secular(t, resonance, &sec);
+  if (rc == kOk) rc = state(t, sec, r, v);
+  if (rc != kOk && rc != kDecayed) return fail(rc, r, v, mean);
+  if (mean) write_mean(sec, mean);
+  return rc;
+}
+
+int Propagator::propagate_orbit(double t, double r[3], double v[3], MeanOrbit* orbit,
+                                StateAngles* angles, const ResonanceNode* resonance) const {
+  Secular sec;
+  int rc = secular(t, resonance, &sec);
+  if (rc == kOk) rc = state(t, sec, r, v, angles);
+  if (rc != kOk && rc != kDecayed) {
+    fail(rc, r, v, nullptr);
+    *orbit = MeanOrbit{};
+    return rc;
+  }
+  write_orbit(sec, orbit);
+  return rc;
 }
 
 // The secular (and resonance) updated elements, before any periodic terms: at the epoch
@@ -249,13 +280,11 @@ void Propagator::write_mean(const Secular& s, MeanElements* mean) {
   mean->n_rad_min = s.nm;
 }
 
-int Propagator::mean_elements(double t, MeanElements* mean,
-                              const ResonanceNode* resonance) const {
-  Secular s;
-  if (const int rc = secular(t, resonance, &s); rc != kOk) {
-    *mean = MeanElements{};
-    return rc;
-  }
+void Propagator::write_orbit(const Secular& s, MeanOrbit* orbit) {
+  *orbit = MeanOrbit{s.am * kEarthRadiusKm, s.em, s.inclm, s.nodem, s.argpm, s.mm, s.nm};
+}
+
+bool Propagator::periodics_safe(const Secular& s) const {
   // Past the mean elements propagate fails only when the lunar-solar periodics take the
   // eccentricity out of [0, 1] or the semi-latus rectum below zero. With |pe| at most a
   // quarter of the sum of the periodic eccentricity coefficients (|f2|, |f3| <= 1/4), the
@@ -270,16 +299,41 @@ int Propagator::mean_elements(double t, MeanElements* mean,
     e_hi += b;
     aycof = 0.5 * std::fabs(kJ3OverJ2);
   }
-  const double e_long = e_hi + aycof / (s.am * (1.0 - e_hi * e_hi));
-  const bool safe = e_lo >= 0.0 && e_hi < 0.999 && e_long < 0.999 && s.am > 1.0e-3 &&
-                    s.am < 1.0e6 && std::isfinite(s.nm) && std::isfinite(s.inclm) &&
-                    std::isfinite(s.nodem) && std::isfinite(s.argpm) && std::isfinite(s.mm);
-  if (!safe) {
+  // e_hi + aycof / (am (1 - e_hi^2)) < 0.999, with am (1 - e_hi^2) > 0 below.
+  const bool e_long_ok = aycof < (0.999 - e_hi) * (s.am * (1.0 - e_hi * e_hi));
+  return e_lo >= 0.0 && e_hi < 0.999 && e_long_ok && s.am > 1.0e-3 && s.am < 1.0e6 &&
+         std::isfinite(s.nm) && std::isfinite(s.inclm) && std::isfinite(s.nodem) &&
+         std::isfinite(s.argpm) && std::isfinite(s.mm);
+}
+
+int Propagator::mean_elements(double t, MeanElements* mean,
+                              const ResonanceNode* resonance) const {
+  Secular s;
+  if (const int rc = secular(t, resonance, &s); rc != kOk) {
+    *mean = MeanElements{};
+    return rc;
+  }
+  if (!periodics_safe(s)) {
     double r[3], v[3];
     const int rc = propagate(t, r, v, mean, resonance);
     return rc == kDecayed ? kOk : rc;
   }
   write_mean(s, mean);
+  return kOk;
+}
+
+int Propagator::mean_orbit(double t, MeanOrbit* orbit, const ResonanceNode* resonance) const {
+  Secular s;
+  if (const int rc = secular(t, resonance, &s, false); rc != kOk) {
+    *orbit = MeanOrbit{};
+    return rc;
+  }
+  if (!periodics_safe(s)) {
+    double r[3], v[3];
+    const int rc = propagate_orbit(t, r, v, orbit, nullptr, resonance);
+    return rc == kDecayed ? kOk : rc;
+  }
+  write_orbit(s, orbit);
   return kOk;
 }
 

@@ -25,9 +25,14 @@ const Satellite::Kept& Satellite::kept() const {
 
 int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double kep[6]) {
   int rc;
-  if (!s.srp.active()) {
+  const bool resonant = s.prop.resonance() != 0;
+  if (!s.srp.active() && resonant && std::isfinite(t_min) &&
+      !(std::fabs(t_min) <= kResonanceMaxSpanDays * 1440.0)) {
+    rc = kResonanceSpan;  // before anything is integrated that far
+  } else if (!s.srp.active()) {
     sgp4::MeanElements m{};
-    rc = s.prop.propagate(t_min, r, v, &m);
+    rc = s.prop.propagate(t_min, r, v, &m,
+                          resonant ? s.kept().resonance.node_for(s.prop, t_min) : nullptr);
     if (rc == sgp4::kOk && kep != nullptr) {
       const double k[6] = {m.a_km, m.ecc, m.incl_deg, m.mean_anom_deg, m.node_deg, m.argp_deg};
       for (int i = 0; i < 6; ++i) kep[i] = k[i];
@@ -36,12 +41,14 @@ int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double 
     rc = kSrpSpan;  // before anything is integrated that far
   } else {
     const Satellite::Kept& kept = s.kept();
-    SrpPoint at{};
-    rc = s.prop.propagate(t_min, r, v, &at.mean, kept.resonance.node_for(s.prop, t_min));
+    SrpPoint at;
+    sgp4::StateAngles angles;
+    rc = s.prop.propagate_orbit(t_min, r, v, &at.mean, &angles,
+                                resonant ? kept.resonance.node_for(s.prop, t_min) : nullptr);
     if (rc == sgp4::kOk) {
       double delta[4];
-      rc = kept.srp_nodes.delta(s.prop, s.srp, kept.resonance, t_min, &at, delta);
-      if (rc == sgp4::kOk && !srp_apply(at.frame, at.mean, delta, r, v, kep))
+      rc = kept.srp_nodes.delta(s.prop, s.srp, kept.resonance, t_min, &angles, &at, delta);
+      if (rc == sgp4::kOk && !srp_apply(at.frame, at.mean, delta, r, v, kep, &angles))
         rc = kSrpEccentricity;
     }
   }
@@ -60,6 +67,9 @@ const char* status_text(int code) {
     case kSrpSpan:
       return "the solar radiation pressure is integrated up to 250000 days (684 years) from "
              "the epoch only";
+    case kResonanceSpan:
+      return "the 12 h / 24 h resonance of the orbit is integrated up to 250000 days (684 years) "
+             "from the epoch only";
     case kUnknownKey:
       return "unknown key";
     default:

@@ -3,10 +3,10 @@
 // Each initialised key holds an immutable Satellite in a KeyedTable: propagations read it
 // without locks; Sgp4InitSat and Sgp4RemoveSat replace or remove it with one atomic
 // exchange, so a reader always sees the complete old or the complete new object. The only
-// parts that change are the kept integrations of a set with radiation pressure (resonance
-// and pressure nodes), which grow as later times are asked for and are safe to read and
-// extend from any number of threads (resonance_cache.h, srp_cache.h); they go with the
-// object.
+// parts that change are the kept integrations (the resonance nodes of a 12 h or 24 h
+// resonant orbit, the pressure nodes of a set with radiation pressure), which grow as later
+// times are asked for and are safe to read and extend from any number of threads
+// (resonance_cache.h, srp_cache.h); they go with the object.
 #pragma once
 
 #include <atomic>
@@ -32,7 +32,8 @@ struct Satellite {
   sgp4::Propagator prop{};    // SGP4 mean elements (for type 6: converted from osculating)
   SrpModel srp{};             // types 4 and 6
 
-  // The kept integrations of a set with radiation pressure, made on first use.
+  // The kept integrations of a resonant orbit or a set with radiation pressure, made on
+  // first use.
   struct Kept {
     ResonanceCache resonance;
     SrpCache srp_nodes;
@@ -52,8 +53,10 @@ KeyedTable<Satellite>& satellites();
 
 // State (TEME, km, km/s) and mean Keplerian elements (a km, e, i, M, node, argp; deg; kep
 // may be null) at t minutes from the epoch: the core's state and MeanElements plus, with
-// AGOM != 0, the radiation-pressure change (srp.cpp). Returns 0 or a status (the core's
-// code, decay included, kSrpEccentricity or kSrpSpan); r, v and kep are then zero.
+// AGOM != 0, the radiation-pressure change (srp.cpp). A resonant orbit resumes its
+// resonance integration from the kept nodes (the same result as from the epoch). Returns 0
+// or a status (the core's code, decay included, kSrpEccentricity, kSrpSpan or
+// kResonanceSpan); r, v and kep are then zero.
 int evaluate(const Satellite& s, double t_min, double r[3], double v[3], double kep[6]);
 
 // Clear text of a status of evaluate.

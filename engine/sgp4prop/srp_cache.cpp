@@ -65,19 +65,26 @@ int full_step(const Context& c, double dir, std::size_t j, const SrpCache::Node&
 }  // namespace
 
 int srp_point(const sgp4::Propagator& prop, const SrpModel& srp, const ResonanceCache& res,
-              double tau, const SunAnomaly* near, SrpPoint* out) {
-  const int rc = prop.mean_elements(tau, &out->mean, res.node_for(prop, tau));
+              double tau, const SunAnomaly* sun, SrpPoint* out, const FrameAngles* angles) {
+  const int rc = prop.mean_orbit(tau, &out->mean,
+                                 prop.resonance() != 0 ? res.node_for(prop, tau) : nullptr);
   if (rc != sgp4::kOk) return rc;
-  srp_frame(out->mean, &out->frame);
-  srp_acceleration(srp, tau, out->accel, near);
+  if (angles != nullptr)
+    srp_frame(out->mean, *angles, &out->frame);
+  else
+    srp_frame(out->mean, &out->frame);
+  srp_acceleration(srp, tau, out->accel, sun);
   return 0;
 }
 
 int SrpCache::delta(const sgp4::Propagator& prop, const SrpModel& srp,
-                    const ResonanceCache& res, double t_min, SrpPoint* at_t,
-                    double delta[4]) const {
+                    const ResonanceCache& res, double t_min, const sgp4::StateAngles* state,
+                    SrpPoint* at_t, double delta[4]) const {
   for (int k = 0; k < 4; ++k) delta[k] = 0.0;
-  srp_frame(at_t->mean, &at_t->frame);
+  if (state != nullptr)
+    srp_frame(at_t->mean, frame_angles(*state), &at_t->frame);
+  else
+    srp_frame(at_t->mean, &at_t->frame);
   if (!srp.active() || t_min == 0.0) return 0;
   const double dir = t_min > 0.0 ? 1.0 : -1.0;
   const double span = std::fabs(t_min);
@@ -85,8 +92,7 @@ int SrpCache::delta(const sgp4::Propagator& prop, const SrpModel& srp,
 
   // Steps 0 .. n-1 start at whole days s = k * 1440 < span; all but the last are whole.
   auto day = [](std::size_t k) { return static_cast<double>(k) * kStepMin; };
-  std::size_t n = static_cast<std::size_t>(std::ceil(span / kStepMin));
-  if (n < 1) n = 1;
+  std::size_t n = static_cast<std::size_t>(span / kStepMin) + 1;
   while (n > 1 && day(n - 1) >= span) --n;
   while (day(n) < span) ++n;
   const bool whole = day(n) == span;
@@ -115,8 +121,8 @@ int SrpCache::delta(const sgp4::Propagator& prop, const SrpModel& srp,
   } else {
     const double s0 = day(n - 1);
     const double t0 = s0 * dir, h = (span - s0) * dir;  // t0 + h is t_min exactly
-    SrpPoint mid{};
-    const int rc = srp_point(prop, srp, res, t0 + 0.5 * h, &node.sun, &mid);
+    SrpPoint mid;
+    const int rc = srp_point(prop, srp, res, t0 + 0.5 * h, &node.sun, &mid, &at_t->frame.ang);
     if (rc != 0) return rc;
     srp_acceleration(srp, t_min, at_t->accel, &node.sun);
     if (!node.rate_ok || !rk4_step(node.z, node.rate, mid, *at_t, h, z)) return kSrpEccentricity;

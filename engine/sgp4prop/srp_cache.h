@@ -29,7 +29,7 @@ constexpr double kSrpMaxSpanDays = 250000.0;
 
 // The SGP4 mean orbit, its frame and the acceleration at one time.
 struct SrpPoint {
-  sgp4::MeanElements mean;
+  sgp4::MeanOrbit mean;
   SrpFrame frame;
   double accel[3];
 };
@@ -37,13 +37,15 @@ struct SrpPoint {
 class SrpCache {
  public:
   // The change (d a_f, d a_g, d chi, d psi) of the equinoctial elements at t minutes from
-  // the epoch. at_t->mean holds on entry the mean elements of the propagation to t (done
-  // without error); its frame is always filled, its acceleration on success. Returns 0,
+  // the epoch. at_t->mean holds on entry the mean orbit of the propagation to t (done
+  // without error), `state` (may be null) the angles of its state; at_t's frame is always
+  // filled, its acceleration on success. Returns 0,
   // the core's error code when the mean orbit cannot be propagated on the way,
   // kSrpEccentricity when the changed eccentricity reaches 1, or kSrpSpan past
   // kSrpMaxSpanDays; delta is then zero. Zero change at t = 0 or AGOM 0.
   int delta(const sgp4::Propagator& prop, const SrpModel& srp, const ResonanceCache& res,
-            double t_min, SrpPoint* at_t, double delta[4]) const;
+            double t_min, const sgp4::StateAngles* state, SrpPoint* at_t,
+            double delta[4]) const;
 
   struct Node {
     double z[4];
@@ -60,10 +62,12 @@ class SrpCache {
   mutable Direction forward_, backward_;
 };
 
-// The point at tau minutes from the epoch (the Sun moved from `near` when given): 0 or the
-// core's error code of the propagation to tau (a decay counts as success: the mean
-// elements are written all the same).
+// The point at tau minutes from the epoch (the Sun moved from `sun` when given, the frame
+// turned from the angles `angles` of a near time when given): 0 or the core's error code
+// of the propagation to tau (a decay counts as success: the mean elements are written all
+// the same).
 int srp_point(const sgp4::Propagator& prop, const SrpModel& srp, const ResonanceCache& res,
-              double tau, const SunAnomaly* near, SrpPoint* out);
+              double tau, const SunAnomaly* sun, SrpPoint* out,
+              const FrameAngles* angles = nullptr);
 
 }  // namespace saalengine::sgp4prop

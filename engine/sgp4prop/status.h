@@ -11,6 +11,7 @@ enum Status : int {
   kLineWriting = 105,        // the re-epoched set does not fit the two-line format
   kSrpSpan = 106,            // a time beyond the radiation-pressure integration's reach
   kInternalError = 107,      // out of memory or another failure inside the engine
+  kResonanceSpan = 108,      // a time beyond the kept resonance integration's reach
 };
 
 }  // namespace saalengine::sgp4prop

@@ -20,7 +20,6 @@ constexpr double kTwoPi = 2.0 * kPi;
 double dot(const double a[3], const double b[3]) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
-
 }  // namespace
 
 void fit_sun_orbit(double epoch_ds50, SunOrbit* out) {
@@ -55,6 +54,7 @@ void fit_sun_orbit(double epoch_ds50, SunOrbit* out) {
     out->p[k] = p[k];
     out->q[k] = q[k];
   }
+  out->b_km = a * std::sqrt(1.0 - out->kep[1] * out->kep[1]);
 }
 
 SunAnomaly sun_anomaly(const SunOrbit& sun, double t_min) {
@@ -78,54 +78,53 @@ SunAnomaly sun_anomaly(const SunOrbit& sun, double t_min) {
     se = std::sin(ea);
     ce = std::cos(ea);
   }
-  return SunAnomaly{t_min, se, ce};
+  return SunAnomaly{t_min, se, ce, 1.0 / (1.0 - e * ce)};
 }
 
 namespace {
 
-void position_at(const SunOrbit& sun, double se, double ce, double pos[3]) {
+// The position at the eccentric anomaly of sine se and cosine ce; returns the distance.
+double position_at(const SunOrbit& sun, double se, double ce, double pos[3]) {
   const double a = sun.kep[0], e = sun.kep[1];
-  const double xp = a * (ce - e), yp = a * std::sqrt(1.0 - e * e) * se;
+  const double xp = a * (ce - e), yp = sun.b_km * se;
   for (int k = 0; k < 3; ++k) pos[k] = xp * sun.p[k] + yp * sun.q[k];
+  return a * (1.0 - e * ce);
 }
-
-// sin d and cos d - 1 for |d| < 1/16 from their series, exact to rounding.
-void small_turn(double d, double* s, double* cm1) {
-  const double d2 = d * d;
-  *s = d * (1.0 - d2 * (1.0 / 6.0) *
-                      (1.0 - d2 * (1.0 / 20.0) * (1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0)))));
-  *cm1 = -0.5 * d2 *
-         (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0) * (1.0 - d2 * (1.0 / 56.0))));
-}
-
 }  // namespace
 
-void sun_position(const SunOrbit& sun, double t_min, double pos[3]) {
+double sun_position(const SunOrbit& sun, double t_min, double pos[3]) {
   const SunAnomaly an = sun_anomaly(sun, t_min);
-  position_at(sun, an.se, an.ce, pos);
+  return position_at(sun, an.se, an.ce, pos);
 }
 
-void sun_position_near(const SunOrbit& sun, const SunAnomaly& near, double t_min,
-                       double pos[3]) {
+double sun_position_near(const SunOrbit& sun, const SunAnomaly& near, double t_min,
+                         double pos[3]) {
   const double e = sun.kep[1];
   const double dm = sun.n_deg_min * kDegToRad * (t_min - near.t_min);
-  if (!(std::fabs(dm) < 0.05)) {
-    sun_position(sun, t_min, pos);
-    return;
-  }
-  // Kepler's equation for the change d of the eccentric anomaly E0 -> E0 + d:
-  // d - e (sin E0 (cos d - 1) + cos E0 sin d) = dM, by Newton from the first-order d.
-  double d = dm / (1.0 - e * near.ce), sd = 0.0, cm1 = 0.0;
-  for (int k = 0; k < 6; ++k) {
-    small_turn(d, &sd, &cm1);
-    const double g = d - e * (near.se * cm1 + near.ce * sd) - dm;
-    const double step = g / (1.0 - e * (near.ce * (1.0 + cm1) - near.se * sd));
-    d -= step;
-    if (std::fabs(step) < 1.0e-14) break;  // the next step would be below 1e-27
-  }
-  small_turn(d, &sd, &cm1);
-  position_at(sun, near.se * (1.0 + cm1) + near.ce * sd, near.ce * (1.0 + cm1) - near.se * sd,
-              pos);
+  if (!(std::fabs(dm) < 0.02)) return sun_position(sun, t_min, pos);
+  // Kepler's equation for the change d of the eccentric anomaly E0 -> E0 + d,
+  //   g(d) = d (1 - e cos E0) - e sin E0 (cos d - 1) - e cos E0 (sin d - d) - dM = 0,
+  // from the start d1 whose right-hand side takes the d^2 and d^3 terms at the first-order
+  // d (error of order e^2 d^3 / 2 < 1e-9 within 1.2 days, |dM| < 0.02), then one Newton
+  // step with g'(0) = 1 - e cos E0 for g'(d1) (error below e |d| 1e-9 < 1e-12 rad).
+  const double id = near.inv_d;
+  const double d0 = dm * id;
+  const double d1 = (dm - e * d0 * d0 * (0.5 * near.se + (1.0 / 6.0) * near.ce * d0)) * id;
+  // sin x and cos x - 1 to x^5 and x^6 (exact to rounding for |x| < 0.02).
+  auto series = [](double x, double* sx, double* cm1x) {
+    const double x2 = x * x;
+    *sx = x * (1.0 - x2 * (1.0 / 6.0) * (1.0 - x2 * (1.0 / 20.0)));
+    *cm1x = -0.5 * x2 * (1.0 - x2 * (1.0 / 12.0) * (1.0 - x2 * (1.0 / 30.0)));
+  };
+  double sd, cm1;
+  series(d1, &sd, &cm1);
+  // The step s = -g(d1) / g'(0) turns sin d1 and cos d1 - 1 to first order (error s^2).
+  const double step = -(d1 - e * (near.se * cm1 + near.ce * sd) - dm) * id;
+  const double sd1 = sd;
+  sd += (1.0 + cm1) * step;
+  cm1 -= sd1 * step;
+  return position_at(sun, near.se + (near.se * cm1 + near.ce * sd),
+                     near.ce + (near.ce * cm1 - near.se * sd), pos);
 }
 
 }  // namespace saalengine::sgp4prop

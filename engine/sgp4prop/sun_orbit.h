@@ -20,6 +20,7 @@ struct SunOrbit {
   double kep[6];      // Keplerian elements at the epoch (a km, e, i, M, node, argp; deg)
   double n_deg_min;   // mean motion, deg/min
   double p[3], q[3];  // unit vectors to the perigee and 90 deg ahead of it
+  double b_km;        // semi-minor axis a sqrt(1 - e^2), km
 };
 
 void fit_sun_orbit(double epoch_ds50, SunOrbit* out);
@@ -28,17 +29,18 @@ void fit_sun_orbit(double epoch_ds50, SunOrbit* out);
 // cosine: where the orbit is at that time.
 struct SunAnomaly {
   double t_min, se, ce;
+  double inv_d;  // 1 / (1 - e ce), the first-order rate of the anomaly over the mean one
 };
 SunAnomaly sun_anomaly(const SunOrbit& sun, double t_min);
 
 // Geocentric Sun position (km, TEME) at t minutes from the fitted epoch: KepToPosVel of the
-// orbit moved to t, with the orientation computed once.
-void sun_position(const SunOrbit& sun, double t_min, double pos[3]);
+// orbit moved to t, with the orientation computed once. Returns its distance, km.
+double sun_position(const SunOrbit& sun, double t_min, double pos[3]);
 
-// The same position, with Kepler's equation solved from the anomaly `near` at a time
-// within a few days of t (no library functions: the change of the anomaly, at most a few
-// hundredths of a radian, goes through its series).
-void sun_position_near(const SunOrbit& sun, const SunAnomaly& near, double t_min,
-                       double pos[3]);
+// The same position and distance, with Kepler's equation solved from the
+// anomaly `near` at a time within about a day of t (no library functions: the change of
+// the anomaly, at most 0.02 rad, goes through its series); farther, as sun_position.
+double sun_position_near(const SunOrbit& sun, const SunAnomaly& near, double t_min,
+                         double pos[3]);
 
 }  // namespace saalengine::sgp4prop

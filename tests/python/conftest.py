@@ -6,9 +6,10 @@ import textwrap
 import pytest
 
 
-def run_python(code, env=None, check=True):
+def run_python(code, env=None, check=True, timeout=120):
     """Runs code in a fresh interpreter (pool size, logger and engine start-up are
-    process-wide) and returns the completed process."""
+    process-wide) and returns the completed process; subprocess.TimeoutExpired past
+    `timeout` seconds."""
     full_env = dict(os.environ)
     full_env.pop("RAYON_NUM_THREADS", None)
     full_env.pop("RAYON_RS_NUM_CPUS", None)
@@ -19,7 +20,7 @@ def run_python(code, env=None, check=True):
         env=full_env,
         capture_output=True,
         text=True,
-        timeout=120,
+        timeout=timeout,
     )
     if check and proc.returncode != 0:
         raise AssertionError(f"subprocess failed:\n{proc.stdout}\n{proc.stderr}")

@@ -15,7 +15,8 @@ SAAL_EXTERN_C_BEGIN
 /* Every function returns 0 or a non-zero status with the last error set: 1..8 SGP4 error
  * conditions, 101 unknown key, 102 invalid argument, 103 unusable element set, 104 and 106
  * radiation-pressure limits, 105 a re-epoched set the lines cannot hold, 107 out of memory or
- * another internal failure. */
+ * another internal failure, 108 a resonant orbit asked for beyond the resonance integration's
+ * reach (250,000 days from the epoch). */
 SAAL_API int Sgp4InitSat(int64_t satKey);
 SAAL_API int Sgp4RemoveSat(int64_t satKey);
 SAAL_API int Sgp4PropDs50UtcPosVel(int64_t satKey, double ds50UTC, double pos[3], double vel[3]);

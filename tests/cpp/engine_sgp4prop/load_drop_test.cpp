@@ -27,6 +27,7 @@ TEST(Sgp4PropLoadDrop, MemoryStaysFlatWhileKeysRunOn) {
       ASSERT_GT(b, 0) << last_error();
       state_at(a, 10.0);
       state_at(b, 10.0);
+      state_at(b, 365.25 * 1440.0);  // the resonant orbit keeps a year of integration steps
       release(a);
       release(b);
     }
@@ -35,7 +36,8 @@ TEST(Sgp4PropLoadDrop, MemoryStaysFlatWhileKeysRunOn) {
   const long before = resident_kib();
   cycles(3000);
   const long after = resident_kib();
-  // A table block or an element set kept per cycle would add 96 MB or more.
+  // A table block, an element set or its kept steps (40 KB) kept per cycle would add 96 MB
+  // or more.
   EXPECT_LT(after - before, 8 * 1024) << before << " KiB -> " << after << " KiB";
 }
 

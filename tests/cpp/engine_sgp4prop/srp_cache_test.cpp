@@ -28,7 +28,10 @@ struct XpCase {
 // whose drag terms move the perigee at the orbital period), a high area-to-mass object and
 // a sun-synchronous orbit. Deep space: a 12 h MEO (not resonant), a Molniya (12 h
 // resonance), a geostationary orbit (24 h resonance) and a geostationary object of very
-// high area-to-mass ratio.
+// high area-to-mass ratio. Then orbits that take the other branches of the state's angles
+// and of Kepler's equation: eccentricity above 0.8, a retrograde low orbit and a
+// near-equatorial deep-space orbit (the lunar-solar periodics in their form for small
+// inclinations).
 const XpCase kCases[] = {
     {"leo", {21448.51782528, 15.7187, 0.0006703, 51.6416, 247.4627, 130.536, 325.0288, 3.14e-4}, 0.02},
     {"leo_high_agom", {21448.5, 15.0, 0.01, 60.0, 30.0, 60.0, 0.0, 1.0e-4}, 1.0},
@@ -37,6 +40,9 @@ const XpCase kCases[] = {
     {"molniya", {21448.5, 2.006, 0.72, 63.4, 250.0, 270.0, 10.0, 1.0e-5}, 0.01},
     {"geo", {21448.5, 1.0027, 0.0003, 0.05, 80.0, 300.0, 48.0, 0.0}, 0.02},
     {"geo_high_agom", {21448.5, 1.0027, 0.001, 5.0, 80.0, 300.0, 48.0, 0.0}, 5.0},
+    {"heo_e_0.85", {21448.5, 2.2, 0.85, 20.0, 80.0, 300.0, 48.0, 0.0}, 2.0},
+    {"leo_retrograde", {21448.5, 14.8, 0.02, 140.0, 200.0, 120.0, 45.0, 1.0e-5}, 0.5},
+    {"deep_equatorial", {21448.5, 3.0, 0.1, 0.01, 80.0, 180.0, 300.0, 0.0}, 0.5},
 };
 
 saalengine::sgp4::Elements elements_of(const MeanSet& m) {
