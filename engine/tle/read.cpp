@@ -53,7 +53,19 @@ class LineReader {
                   std::to_string(num2) + ")");
     }
 
-    // Line 1.
+    // Line 1. The classification and the designator are text, copied as they stand; the
+    // writer holds printable ASCII only there, so any other byte is refused.
+    for (int c : {8, 10, 11, 12, 13, 14, 15, 16, 17}) {
+      const auto b = static_cast<unsigned char>(l1_.col(c));
+      if (b < 0x20 || b > 0x7e) {
+        char buf[SAAL_TEXT_LEN + 1];
+        std::snprintf(buf, sizeof buf,
+                      "TleLinesToArray: line 1 column %d (%s): byte 0x%02X is not a printable "
+                      "ASCII character",
+                      c, c == 8 ? "classification" : "international designator", b);
+        return fail(buf);
+      }
+    }
     std::int64_t yy = 0;
     double day = 0.0;
     if (!read_unsigned(l1_.cols(19, 20), false, &yy) || yy > 99 ||

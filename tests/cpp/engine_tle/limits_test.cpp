@@ -71,6 +71,11 @@ TEST(TleLimits, ReaderRefusesValuesOutsideTheFieldRanges) {
       {1, 19, "23366.00000000", "(epoch): day of year in '23366.00000000' is outside year 2023"},
       {1, 19, "24367.00000000", "(epoch): day of year in '24367.00000000' is outside year 2024"},
       {1, 19, "56367.00000000", "(epoch): day of year in '56367.00000000' is outside year 2056"},
+      // Text columns hold printable ASCII only, as the writer writes them.
+      {1, 15, "\xa0", "line 1 column 15 (international designator): byte 0xA0 is not a printable ASCII"},
+      {1, 10, "\xc3\xa9", "line 1 column 10 (international designator): byte 0xC3"},
+      {1, 17, "\x7f", "line 1 column 17 (international designator): byte 0x7F"},
+      {1, 8, "\t", "line 1 column 8 (classification): byte 0x09 is not a printable ASCII"},
   };
   for (const Case& c : cases) {
     const auto [l1, l2] = iss_with(c.line, c.col, c.text);

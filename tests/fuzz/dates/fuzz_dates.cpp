@@ -7,8 +7,8 @@
 //     day for the day-fraction form; the two-digit-year form only for years 1957-2056).
 //   ISO: the reader either panics (malformed text, its documented failure) or gives an
 //     epoch; nothing else is thrown. The epoch's checked ISO text reads back to it within
-//     1 ms (or the count's own spacing, where that is coarser); only a count with no calendar
-//     date or before year 0 is refused a text.
+//     1 ms (or, far from 1950, the resolution of the calendar split: a few spacings of the
+//     count); only a count with no calendar date or before year 0 is refused a text.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -83,7 +83,11 @@ void check_iso(const std::string& text) {
     fuzz::fail("'%s' reads as %.17g, written as '%s', which does not read: %s", text.c_str(), v,
                iso->c_str(), p.what());
   }
-  FUZZ_CHECK(within(v, back.days_since_1950, kHalfMs),
+  // The calendar split rounds the time of day to a power of ten of seconds of at least 1.25
+  // spacings of the count (whole seconds from about 5e9 days on), so far out the text is
+  // coarser than its millisecond digits: up to 6.25 spacings, and half a spacing to read.
+  const double spacing = std::nextafter(std::fabs(v), INFINITY) - std::fabs(v);
+  FUZZ_CHECK(within(v, back.days_since_1950, kHalfMs + 7.0 * spacing),
              "'%s' reads as %.17g, written as '%s', which reads as %.17g", text.c_str(), v,
              iso->c_str(), back.days_since_1950);
 }
