@@ -41,13 +41,12 @@ asan: deps
 	cd $(ASAN_BUILD) && $(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS)
 
 FUZZ_BUILD := build-fuzz
-FUZZ_SKIP_KNOWN ?= 0
 
 fuzz: deps
 	@command -v clang++ >/dev/null || { echo "make fuzz needs clang (apt-get install clang)"; exit 1; }
 	@cmake -S . -B $(FUZZ_BUILD) -DPython_EXECUTABLE=$(PYTHON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORV_FUZZ=ON \
-		-DORV_FUZZ_SKIP_KNOWN=$(FUZZ_SKIP_KNOWN) -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF >/dev/null
+		-DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 clean:

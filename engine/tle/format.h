@@ -22,7 +22,9 @@ bool put_angle(char* dst, double v);
 bool put_count(char* dst, int width, double v);
 
 // The 10-column first-derivative field: " .00002182", "-.00000123"; values of magnitude 1
-// or more keep as many decimals as fit ("-1.2345678", "9999999999").
+// or more keep as many decimals as fit ("-1.2345678", "9999999999"). Every value the reader
+// takes from the field (at most ten characters: -999999999 to 9999999999) fits; a value
+// that rounds outside that range does not.
 bool put_first_derivative(char* dst, double v);
 
 // The 8-column field with implied decimal point and exponent: sign of the mantissa (blank

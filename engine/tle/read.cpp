@@ -8,8 +8,9 @@
 // (rev/day) and revolution number. Columns 1-68 carry data, column 69 the check digit
 // (verified when present); anything after column 69 and a trailing CR/LF are ignored.
 // Every field is range-checked (tle/fields.h): inclination 0 to 180 deg, node, argument of
-// perigee and mean anomaly 0 to 360 deg, mean motion above 0 and below 100 rev/day, epochs
-// from 1957 on, so that whatever is read can be written back by TleGPArrayToLines.
+// perigee and mean anomaly 0 to 360 deg, mean motion above 0 and below 100 rev/day, the
+// epoch's day of year from 1.0 to the end of its year, so that whatever is read can be
+// written back by TleGPArrayToLines.
 //
 // Output array positions: 0 number, 1 epoch (ds50 UTC), 2 first-derivative field, 3
 // second-derivative field, 4 B* field, 5 type, 20-25 incl, node, ecc, argp, M, n, 26 rev
@@ -52,30 +53,43 @@ class LineReader {
                   std::to_string(num2) + ")");
     }
 
-    // Line 1.
+    // Line 1. The classification and the designator are text, copied as they stand; the
+    // writer holds printable ASCII only there, so any other byte is refused.
+    for (int c : {8, 10, 11, 12, 13, 14, 15, 16, 17}) {
+      const auto b = static_cast<unsigned char>(l1_.col(c));
+      if (b < 0x20 || b > 0x7e) {
+        char buf[SAAL_TEXT_LEN + 1];
+        std::snprintf(buf, sizeof buf,
+                      "TleLinesToArray: line 1 column %d (%s): byte 0x%02X is not a printable "
+                      "ASCII character",
+                      c, c == 8 ? "classification" : "international designator", b);
+        return fail(buf);
+      }
+    }
     std::int64_t yy = 0;
     double day = 0.0;
     if (!read_unsigned(l1_.cols(19, 20), false, &yy) || yy > 99 ||
         !read_decimal(l1_.cols(21, 32), false, &day)) {
       return field_error(1, 19, 32, "epoch", l1_);
     }
-    // Day 1.0 is 1 January 00:00; the day must fall within the year (day 0.x, the last
-    // hours of the year before, is let through).
+    // Day 1.0 is 1 January 00:00: the day must fall within the year, from day 1.0 to below
+    // 366.0 (367.0 in a leap year). Day 0.x, the last hours of the year before, is refused:
+    // no day of year is 0, and the writer would give that instant as a day of the year
+    // before (57000.5 would be 1956-12-31 12:00, which no line holds).
     const int year = year_of_two_digits(static_cast<int>(yy));
     const std::int64_t jan1 = ds50_of_year_start(year);
-    if (day < 0.0 || day >= static_cast<double>(ds50_of_year_start(year + 1) - jan1 + 1)) {
+    const std::int64_t days_in_year = ds50_of_year_start(year + 1) - jan1;
+    if (!(day >= 1.0 && day < static_cast<double>(days_in_year + 1))) {
       char buf[SAAL_TEXT_LEN + 1];
       const std::string_view f = l1_.cols(19, 32);
       std::snprintf(buf, sizeof buf,
                     "TleLinesToArray: line 1 column 19-32 (epoch): day of year in '%.*s' is "
-                    "outside year %d",
-                    static_cast<int>(f.size()), f.data(), year);
+                    "outside year %d (1.0 to below %d.0)",
+                    static_cast<int>(f.size()), f.data(), year, static_cast<int>(days_in_year + 1));
       return fail(buf);
     }
+    // The two-digit years span 1957 to 2056, the years the writer writes.
     const double epoch = static_cast<double>(jan1 - 1) + day;
-    if (epoch < static_cast<double>(ds50_of_year_start(kFirstEpochYear))) {
-      return range_error(1, 19, 32, "epoch", l1_, "from 1957 day 1.0 on");
-    }
     double d1 = 0.0, d2 = 0.0, bfield = 0.0;
     if (!read_decimal(l1_.cols(34, 43), true, &d1)) return field_error(1, 34, 43, "first derivative", l1_);
     if (!read_exponent_field(l1_.cols(45, 52), &d2)) return field_error(1, 45, 52, "second derivative", l1_);

@@ -99,7 +99,8 @@ void write_lines(const double* xa, const char* xsTle, char* line1, char* line2) 
   log.check(put_epoch(at(l1, 19), xa[1]), 1, 19, 32, "epoch (ds50 UTC)", xa[1],
             "years 1957 to 2056");
   log.check(put_first_derivative(at(l1, 34), d1), 1, 34, 43,
-            xp ? "AGOM" : "first derivative field", d1, "magnitude below 1e10");
+            xp ? "AGOM" : "first derivative field", d1,
+            "what 10 columns hold: -999999999 to 9999999999");
   log.check(put_exponent_field(at(l1, 45), d2), 1, 45, 52, "second derivative field", d2, kExponent);
   log.check(put_exponent_field(at(l1, 54), bf), 1, 54, 61, xp ? "B-term" : "B*", bf, kExponent);
   if (type == 0.0 || type == 2.0 || type == 4.0 || type == 6.0) {

@@ -89,13 +89,21 @@ bool curve_may_approach(const Bezier& q, double reach2, int depth) {
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 typedef int LaneMask __attribute__((vector_size(kLanes * sizeof(int))));
 
+// An AVX2 version and a default one, chosen when the library loads. GCC only: clang (the
+// fuzzing build) refuses the 256-bit values that the helpers below pass within the AVX2
+// version, and builds the default version alone.
+#if defined(__clang__)
+#define ORV_SCREENING_CLONES
+#else
+#define ORV_SCREENING_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // Flags (non-zero) in undecided[k] the intervals k < `intervals` whose separation box lies
 // within sqrt(reach2) of the origin (a value that is not a number counts as not within);
 // true when there is one. kLanes intervals per step; the rows are padded so that every load
 // stays inside the block, and `undecided` holds the intervals rounded up to kLanes.
-__attribute__((target_clones("avx2", "default"))) bool flag_undecided(const float* a, const float* b,
-                                                                      std::size_t stride, std::size_t intervals,
-                                                                      float reach2, int* undecided) {
+ORV_SCREENING_CLONES bool flag_undecided(const float* a, const float* b, std::size_t stride,
+                                         std::size_t intervals, float reach2, int* undecided) {
   // Helpers written here are compiled for each target version.
   auto load = [](const float* p) {
     Lanes v;

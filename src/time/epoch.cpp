@@ -93,6 +93,17 @@ TimeComponents iso_components(double ds50) {
 
 std::string Epoch::to_iso() const { return iso_components(days_since_1950).to_iso(); }
 
+Result<std::string> Epoch::checked_iso() const {
+  const TimeComponents c = iso_components(days_since_1950);
+  if (!std::isfinite(c.second) || c.year < 0) {
+    return err(fmt::format(
+        "{} has no ISO text: the count is not a calendar date from year 0 on (not finite, "
+        "beyond 1e11 days or before 0000-01-01)",
+        debug()));
+  }
+  return c.to_iso();
+}
+
 Epoch Epoch::from_iso(std::string_view text, TimeSystem system) {
   TimeComponents c = TimeComponents::from_iso(text);
   return Epoch(saal::time::ymd_components_to_ds50(c.year, c.month, c.day, c.hour, c.minute, c.second),

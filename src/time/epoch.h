@@ -33,7 +33,13 @@ struct Epoch {
 
   // Calendar reading of the raw count, "YYYY-MM-DDTHH:MM:SS.sss". A second that rounds
   // to 60.000 carries into the minute (and on up), so the text is always a valid instant.
+  // A count with no calendar date gives "0000-00-00T00:00:NaN" (hash and error texts only).
   std::string to_iso() const;
+  // The ISO text where from_iso reads it back to this count (to the millisecond, or far
+  // from 1950 to the resolution of the calendar split); otherwise the error "<debug> has no
+  // ISO text: ...". A count that is not finite or beyond 1e11 days has no calendar date, and a
+  // date before 0000-01-01 has a negative year, which the reader cannot split from the month.
+  Result<std::string> checked_iso() const;
   // TimeComponents::from_iso, then the library's count, tagged with `system` (no conversion).
   static Epoch from_iso(std::string_view text, TimeSystem system);
 

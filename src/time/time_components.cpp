@@ -103,6 +103,10 @@ Result<double> parse_f64(std::string_view text) {
 }
 
 std::string TimeComponents::to_iso() const {
+  if (!std::isfinite(second)) {
+    const char* s = std::isnan(second) ? "NaN" : second > 0.0 ? "inf" : "-inf";
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{}", year, month, day, hour, minute, s);
+  }
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:06.3f}", year, month, day, hour, minute, second);
 }
 

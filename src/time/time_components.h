@@ -22,7 +22,8 @@ struct TimeComponents {
            minute == o.minute && second == o.second;
   }
 
-  // "YYYY-MM-DDTHH:MM:SS.sss", nothing normalised (a second of 60.0 prints 60.000).
+  // "YYYY-MM-DDTHH:MM:SS.sss", nothing normalised (a second of 60.0 prints 60.000). A
+  // second that is not finite prints as NaN, inf or -inf, unpadded, as from_iso reads it.
   std::string to_iso() const;
 
   // Date and time split on "T", the date on "-", the time (every "Z" removed) on ":".

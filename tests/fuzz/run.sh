@@ -7,7 +7,6 @@
 # Environment:
 #   JOBS=4          harnesses run at the same time (each uses one core)
 #   KEEP_GOING=1    fuzz on after a finding (libFuzzer fork mode) instead of stopping at it
-#   SKIP_KNOWN=1    build with ORV_FUZZ_SKIP_KNOWN (the harnesses step around known faults)
 #   FUZZ_BUILD=dir  build directory (default build-fuzz)
 #
 # Each harness works in $FUZZ_BUILD/work/<harness>/: corpus/ grows from the seeds in
@@ -25,7 +24,7 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${FUZZ_BUILD:-build-fuzz}
 case $BUILD in /*) ;; *) BUILD=$ROOT/$BUILD ;; esac
 
-make -C "$ROOT" --no-print-directory fuzz FUZZ_BUILD="$BUILD" FUZZ_SKIP_KNOWN="${SKIP_KNOWN:-0}" JOBS="$JOBS"
+make -C "$ROOT" --no-print-directory fuzz FUZZ_BUILD="$BUILD" JOBS="$JOBS"
 
 # Longest input worth trying per harness (default: libFuzzer's own choice).
 max_len() {
@@ -42,9 +41,6 @@ run_one() {
   mkdir -p "$dir/corpus" "$dir/artifacts"
   local mode=()
   [ "${KEEP_GOING:-0}" = 1 ] && mode=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
-  # The time-constants loader is known to leak its tables for now: with SKIP_KNOWN the leak
-  # checks after every input, which that leak makes run on every input, are left out.
-  [ "${SKIP_KNOWN:-0}" = 1 ] && [ "$h" = tcon ] && mode+=(-detect_leaks=0)
   "$BUILD/tests/fuzz/fuzz_$h" "${mode[@]}" -max_total_time="$SECONDS_EACH" -timeout=10 \
     -rss_limit_mb=2048 -max_len="$(max_len "$h")" -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$ROOT/tests/fuzz/$h/corpus" \

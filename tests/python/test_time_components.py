@@ -76,3 +76,11 @@ def test_equality_and_hash():
 def test_from_iso(text, expected):
     t = TimeComponents.from_iso(text)
     assert (t.year, t.month, t.day, t.hour, t.minute, t.second) == expected
+
+
+@pytest.mark.parametrize("second, text", [(float("nan"), "NaN"), (float("inf"), "inf"), (float("-inf"), "-inf")])
+def test_a_second_that_is_not_finite_writes_a_text_that_reads_back(second, text):
+    t = TimeComponents(2024, 1, 2, 3, 4, second)
+    assert str(t) == t.to_iso() == "2024-01-02T03:04:" + text
+    back = TimeComponents.from_iso(str(t)).second
+    assert back == second or (back != back and second != second)

@@ -212,3 +212,55 @@ def test_text_signatures():
     assert Epoch.now.__text_signature__ == "()"
     with pytest.raises(TypeError, match="cannot create '.*Epoch' instances"):
         Epoch()
+
+
+def ds50_of_date(year, month, day):
+    """ds50 of 00:00 of a proleptic Gregorian date of any year from 0 on, from Python's
+    calendar: years outside 1-9999 are shifted by whole 400-year cycles of 146097 days."""
+    cycles = (year - 2000) // 400
+    shifted = year - 400 * cycles
+    days = datetime.date(shifted, month, day).toordinal() - datetime.date(1950, 1, 1).toordinal()
+    return float(days + 1 + 146097 * cycles)
+
+
+NO_ISO_TEXT = [
+    ("nan", Epoch.from_days_since_1950(float("nan"), TS.UTC)),
+    ("inf", Epoch.from_days_since_1950(float("inf"), TS.TAI)),
+    ("-inf", Epoch.from_days_since_1950(float("-inf"), TS.UTC)),
+    ("1e300", Epoch.from_days_since_1950(1e300, TS.UTC)),
+    ("beyond 1e11 days", Epoch.from_days_since_1950(1.0000001e11, TS.UTC)),
+    ("before -1e11 days", Epoch.from_days_since_1950(-1.0000001e11, TS.UTC)),
+    ("year -1", Epoch.from_days_since_1950(ds50_of_date(0, 1, 1) - 0.5, TS.UTC)),
+    ("second of 4e72", Epoch.from_iso("2024-01-01T00:00:4e72", TS.UTC)),
+    ("sum past the largest float", Epoch.from_days_since_1950(1.7e308, TS.UTC) + TimeSpan.from_days(1.7e308)),
+]
+
+
+@pytest.mark.parametrize("name, epoch", NO_ISO_TEXT, ids=[c[0] for c in NO_ISO_TEXT])
+def test_epoch_without_a_calendar_date_writes_no_text(name, epoch):
+    # No text is written that would not read back: the ISO text of a count with no
+    # calendar date used to be "0000-00-00T00:00:   nan", its DTG texts empty.
+    for method in (epoch.to_iso, epoch.to_datetime):
+        with pytest.raises(ValueError, match=r"^Epoch \{ days_since_1950: .* \} has no ISO text: "):
+            method()
+    for form in ("15", "17", "19", "20"):
+        why = "the count is not finite or outside years 0000-9999$"
+        with pytest.raises(ValueError, match=f"has no DTG{form} text: {why}"):
+            getattr(epoch, "to_dtg_" + form)()
+
+
+@pytest.mark.parametrize(
+    "date, has_dtg",
+    [((0, 1, 1), True), ((9999, 12, 31), True), ((10000, 1, 1), False), ((273792650, 9, 12), False)],
+)
+def test_epochs_at_the_ends_of_the_calendar_write_texts_that_read_back(date, has_dtg):
+    count = ds50_of_date(*date)
+    e = Epoch.from_days_since_1950(count, TS.UTC)
+    iso = e.to_iso()
+    assert iso == "{:04}-{:02}-{:02}T00:00:00.000".format(*date)
+    assert Epoch.from_iso(iso, TS.UTC).days_since_1950 == count
+    if has_dtg:
+        assert Epoch.from_dtg(e.to_dtg_20(), TS.UTC).days_since_1950 == count
+    else:
+        with pytest.raises(ValueError, match="has no DTG20 text"):
+            e.to_dtg_20()

@@ -44,6 +44,8 @@ def iss_with(line, col, text):
         (2, 53, " 0.00000000", "line 2 column 53-63 (mean motion)"),
         (2, 53, "-15.7212539", "line 2 column 53-63 (mean motion)"),
         (1, 19, "57000.50000000", "line 1 column 19-32 (epoch)"),
+        (1, 19, "24000.75000000", "line 1 column 19-32 (epoch)"),
+        (1, 19, "23366.00000000", "line 1 column 19-32 (epoch)"),
     ],
 )
 def test_reader_refuses_fields_out_of_range(line, col, text, field):
@@ -65,6 +67,8 @@ def test_reader_refuses_fields_out_of_range(line, col, text, field):
         (2, 53, " 1.00000000"),
         (1, 19, "57001.00000000"),
         (1, 19, "56366.99999999"),
+        (1, 19, "23365.99999999"),
+        (1, 19, "24366.50000000"),
     ],
 )
 def test_field_limits_read_as_the_oracle_reads_them_and_write_back(line, col, text):
@@ -86,6 +90,18 @@ def test_field_limits_read_as_the_oracle_reads_them_and_write_back(line, col, te
         assert getattr(back, name) % 360.0 == pytest.approx(getattr(tle, name) % 360.0, abs=1e-12), name
     assert back.epoch.days_since_1950 == pytest.approx(tle.epoch.days_since_1950, abs=1e-8)
 
+
+
+@pytest.mark.parametrize(
+    "text, value", [("1234567890", 1234567890.0), ("-999999999", -999999999.0), ("-1.2345678", -1.2345678)]
+)
+def test_first_derivative_beyond_the_published_form_writes_back(text, value):
+    # Any decimal the ten columns hold is read (python3-sgp4 takes only " .NNNNNNNN"), and
+    # the lines written hold it again.
+    tle = TLE.from_lines(*iss_with(1, 34, text))
+    assert tle.mean_motion_dot == value
+    assert tle.lines[0][33:43] == text
+    assert TLE.from_lines(*tle.lines).lines == tle.lines
 
 def kep_state(epoch="2024-03-01T00:00:00", a=7000.0, e=0.001, i=51.6, raan=10.0, argp=20.0, ma=30.0):
     return KeplerianState(

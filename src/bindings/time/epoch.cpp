@@ -1,5 +1,9 @@
 // The Python class Epoch: an instant with its time system; conversion, texts, datetime,
 // arithmetic with TimeSpan and comparison.
+#include <fmt/format.h>
+
+#include <string>
+
 #include "saal/src/time.h"
 #include "src/bindings/enums/enums.h"
 #include "src/bindings/time/time_types.h"
@@ -20,6 +24,24 @@ Epoch unwrap_or_runtime(Result<Epoch> r) {
 double angle_or_runtime(Result<double> r) {
   if (!r) throw kit::runtime_error(r.error());
   return *r;
+}
+
+std::string iso_or_value_error(const Epoch& e) {
+  auto text = e.checked_iso();
+  if (!text) throw kit::value_error(text.error());
+  return *text;
+}
+
+// The engine writes no DTG text (an empty one) for a count that is not finite or whose
+// year is outside 0000-9999: refused rather than handed out as a text that reads as NaN.
+template <std::string (*Write)(double)>
+std::string dtg_or_value_error(const Epoch& e, const char* form) {
+  std::string text = Write(e.days_since_1950);
+  if (text.empty()) {
+    throw kit::value_error(fmt::format(
+        "{} has no {} text: the count is not finite or outside years 0000-9999", e.debug(), form));
+  }
+  return text;
 }
 
 TimeSystem system_arg(kit::Args& a, std::size_t i) { return a.obj<PyTimeSystem>(i).value; }
@@ -88,21 +110,26 @@ void bind_epoch(pybind11::module_& m) {
     py::object now = datetime.attr("datetime").attr("now")(datetime.attr("timezone").attr("utc"));
     return wrap(from_datetime(now));
   });
-  c.method("to_iso", "to_iso($self)", {}, 0, [](const W& w, kit::Args&) { return w.inner.to_iso(); });
-  c.method("to_dtg_15", "to_dtg_15($self)", {}, 0,
-           [](const W& w, kit::Args&) { return saal::time::ds50_to_dtg15(w.inner.days_since_1950); });
-  c.method("to_dtg_17", "to_dtg_17($self)", {}, 0,
-           [](const W& w, kit::Args&) { return saal::time::ds50_to_dtg17(w.inner.days_since_1950); });
-  c.method("to_dtg_19", "to_dtg_19($self)", {}, 0,
-           [](const W& w, kit::Args&) { return saal::time::ds50_to_dtg19(w.inner.days_since_1950); });
-  c.method("to_dtg_20", "to_dtg_20($self)", {}, 0,
-           [](const W& w, kit::Args&) { return saal::time::ds50_to_dtg20(w.inner.days_since_1950); });
+  c.method("to_iso", "to_iso($self)", {}, 0,
+           [](const W& w, kit::Args&) { return iso_or_value_error(w.inner); });
+  c.method("to_dtg_15", "to_dtg_15($self)", {}, 0, [](const W& w, kit::Args&) {
+    return dtg_or_value_error<saal::time::ds50_to_dtg15>(w.inner, "DTG15");
+  });
+  c.method("to_dtg_17", "to_dtg_17($self)", {}, 0, [](const W& w, kit::Args&) {
+    return dtg_or_value_error<saal::time::ds50_to_dtg17>(w.inner, "DTG17");
+  });
+  c.method("to_dtg_19", "to_dtg_19($self)", {}, 0, [](const W& w, kit::Args&) {
+    return dtg_or_value_error<saal::time::ds50_to_dtg19>(w.inner, "DTG19");
+  });
+  c.method("to_dtg_20", "to_dtg_20($self)", {}, 0, [](const W& w, kit::Args&) {
+    return dtg_or_value_error<saal::time::ds50_to_dtg20>(w.inner, "DTG20");
+  });
   c.method("to_system", "to_system($self, time_system)", {"time_system"}, 1, [](const W& w, kit::Args& a) {
     return wrap(unwrap_or_runtime(w.inner.to_system(system_arg(a, 0))));
   });
   c.method("to_datetime", "to_datetime($self)", {}, 0, [](const W& w, kit::Args&) -> py::object {
     py::module_ datetime = py::module_::import("datetime");
-    return datetime.attr("datetime").attr("fromisoformat")(w.inner.to_iso() + "+00:00");
+    return datetime.attr("datetime").attr("fromisoformat")(iso_or_value_error(w.inner) + "+00:00");
   });
   c.method("to_time_components", "to_time_components($self)", {}, 0,
            [](const W& w, kit::Args&) { return wrap(w.inner.to_time_components()); });

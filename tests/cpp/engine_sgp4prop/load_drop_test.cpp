@@ -1,20 +1,13 @@
 // Load/drop cycles of element sets while the process-wide key counter runs on (other
 // stores take keys in between, as observation intake does): memory stays flat.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
 
 #include "support.h"
+#include "tests/cpp/support/resident_memory.h"
 
 namespace {
 using namespace sgp4prop_test;
-
-long resident_kib() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
+using test_support::resident_kib;
 
 TEST(Sgp4PropLoadDrop, MemoryStaysFlatWhileKeysRunOn) {
   const ElementSet leo = type2_set(MeanSet{26000.25, 15.2, 0.001, 51.6, 10.0, 20.0, 30.0});

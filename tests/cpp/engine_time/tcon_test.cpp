@@ -3,7 +3,6 @@
 // continuous across a leap second), leaves dates outside it alone, and bad files are
 // rejected with a clear error while the constants in force stay.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -14,10 +13,12 @@
 
 #include "saalengine/timefunc.h"
 #include "oracle.h"
+#include "tests/cpp/support/resident_memory.h"
 
 namespace {
 using timetest::erfa_ds50;
 using timetest::kSecPerDay;
+using test_support::resident_kib;
 
 // Record dates and values of the fixture file.
 const char kConstants[] =
@@ -183,12 +184,6 @@ TEST(TimeConstantsRanges, PhysicallyPossibleValuesLoad) {
     std::remove(path.c_str());
   }
   TConRemoveAll();
-}
-
-long resident_kib() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // Reloading a large constants file replaces the table and frees the old one once no reader

@@ -60,7 +60,22 @@ TEST(TleLimits, ReaderRefusesValuesOutsideTheFieldRanges) {
       {2, 53, "0.000000004", "line 2 column 53-63 (mean motion)"},  // writes as zero
       {2, 53, "-15.7212539", "line 2 column 53-63 (mean motion)"},
       {2, 53, "92200000000", "line 2 column 53-63 (mean motion)"},
-      {1, 19, "57000.50000000", "line 1 column 19-32 (epoch): '57000.50000000' is outside"},
+      // Days of year run from 1.0 to below 366.0 (367.0 in leap years); day 0.x is not a
+      // day of the year (1957 day 0.5 would be 1956).
+      {1, 19, "57000.50000000",
+       "line 1 column 19-32 (epoch): day of year in '57000.50000000' is outside year 1957 (1.0 to "
+       "below 366.0)"},
+      {1, 19, "24000.50000000",
+       "(epoch): day of year in '24000.50000000' is outside year 2024 (1.0 to below 367.0)"},
+      {1, 19, "24000.99999999", "(epoch): day of year in '24000.99999999' is outside year 2024"},
+      {1, 19, "23366.00000000", "(epoch): day of year in '23366.00000000' is outside year 2023"},
+      {1, 19, "24367.00000000", "(epoch): day of year in '24367.00000000' is outside year 2024"},
+      {1, 19, "56367.00000000", "(epoch): day of year in '56367.00000000' is outside year 2056"},
+      // Text columns hold printable ASCII only, as the writer writes them.
+      {1, 15, "\xa0", "line 1 column 15 (international designator): byte 0xA0 is not a printable ASCII"},
+      {1, 10, "\xc3\xa9", "line 1 column 10 (international designator): byte 0xC3"},
+      {1, 17, "\x7f", "line 1 column 17 (international designator): byte 0x7F"},
+      {1, 8, "\t", "line 1 column 8 (classification): byte 0x09 is not a printable ASCII"},
   };
   for (const Case& c : cases) {
     const auto [l1, l2] = iss_with(c.line, c.col, c.text);
@@ -86,6 +101,12 @@ TEST(TleLimits, ReaderAcceptsTheFieldLimits) {
       {2, 44, "360.0000", 24, 360.0, 1e-4},         {2, 53, "99.99999999", 25, 99.99999999, 1e-8},
       {2, 53, " 0.00000001", 25, 1e-8, 1e-8},       {2, 53, "0.000000005", 25, 5e-9, 1e-8},
       {1, 34, "9999999999", 2, 9999999999.0, 1.0}, {1, 34, "-999999999", 2, -999999999.0, 1.0},
+      {1, 34, "1234567890", 2, 1234567890.0, 1.0}, {1, 34, "-.99999999", 2, -0.99999999, 1e-8},
+      {1, 34, ".000000005", 2, 5e-9, 1e-8},
+      // First and last days of a leap and a common year (1 January 2023 is ds50 26664.0, 2024
+      // 27029.0, 1957 2558.0).
+      {1, 19, "24001.00000000", 1, 27029.0, 1e-8}, {1, 19, "24366.99999999", 1, 27394.99999999, 1e-8},
+      {1, 19, "23365.99999999", 1, 27028.99999999, 1e-8}, {1, 19, "57001.00000000", 1, 2558.0, 1e-8},
   };
   for (const Case& c : cases) {
     const auto [l1, l2] = iss_with(c.line, c.col, c.text);

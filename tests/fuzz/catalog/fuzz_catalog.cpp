@@ -4,9 +4,6 @@
 // returns an error or a catalog; it never throws. Every TLE of a catalog must give its
 // lines, those lines hold no '*' outside the text fields (classification, column 8;
 // designator, columns 10-17 of line 1), and they read back as a TLE.
-//
-// Built with ORV_FUZZ_SKIP_KNOWN, TLEs with fields the lines cannot hold (which the reader
-// is known to let through for now) are not written.
 #include <cstdint>
 #include <string>
 
@@ -30,9 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto catalog = orv::TLECatalog::from_tle_file(file.write(data, size));
   if (!catalog) return 0;
   for (const auto& [id, tle] : catalog->tles()) {
-#ifdef ORV_FUZZ_SKIP_KNOWN
-    if (fuzz::tle_fields_out_of_range(tle.get_elset_array().data())) continue;
-#endif
     auto lines = tle.get_lines();
     FUZZ_CHECK(static_cast<bool>(lines), "TLE %s of the catalog gives no lines: %s", id.c_str(), lines.error().c_str());
     check_no_stars(1, lines->first);

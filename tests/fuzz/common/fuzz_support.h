@@ -64,18 +64,6 @@ class ScratchFile {
   std::abort();
 }
 
-#ifdef ORV_FUZZ_SKIP_KNOWN
-// Known fault, being mended: the TLE reader lets through angles, mean motions and first
-// derivatives that the lines cannot hold. True for an element array (TLE layout) with such
-// a field, which the harnesses then skip.
-inline bool tle_fields_out_of_range(const double* xa) {
-  auto in = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
-  return !in(xa[20], 0.0, 180.0) || !in(xa[21], 0.0, 360.0) || !in(xa[23], 0.0, 360.0) ||
-         !in(xa[24], 0.0, 360.0) || !(xa[25] > 0.0 && xa[25] < 99.0) || !in(xa[2], -1e9, 1e9) ||
-         !in(xa[38], -1e9, 1e9);
-}
-#endif
-
 }  // namespace fuzz
 
 #define FUZZ_CHECK(cond, ...) \

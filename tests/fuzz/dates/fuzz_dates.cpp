@@ -6,8 +6,9 @@
 //     produce for that count reads back to it within the text's resolution (1 ms, or 1e-8
 //     day for the day-fraction form; the two-digit-year form only for years 1957-2056).
 //   ISO: the reader either panics (malformed text, its documented failure) or gives an
-//     epoch; nothing else is thrown. An epoch whose count has a calendar date in years
-//     0000-9999 is written by to_iso as a text that reads back to it within 1 ms.
+//     epoch; nothing else is thrown. The epoch's checked ISO text reads back to it within
+//     1 ms (or, far from 1950, the resolution of the calendar split: a few spacings of the
+//     count); only a count with no calendar date or before year 0 is refused a text.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr double kHalfMs = 0.5 / 86400000.0;  // day
 constexpr double kHalfTick = 0.5e-8;          // day
+constexpr double kYear0 = -712222.0;          // 0000-01-01 00:00 (proleptic Gregorian)
 
 bool within(double a, double b, double half_resolution) {
   return std::fabs(a - b) <= half_resolution * 1.001 + 1e-15 * std::fabs(a);
@@ -64,22 +66,30 @@ void check_iso(const std::string& text) {
   } catch (const orv::Panic&) {
     return;
   }
-  const std::string iso = e.to_iso();
   const double v = e.days_since_1950;
-  if (!std::isfinite(v)) return;
-  // Counts beyond the calendar (about 1e11 days) have no date; their text is not a date.
-  const orv::TimeComponents c = orv::iso_components(v);
-  if (!std::isfinite(c.second) || c.year < 0 || c.year > 9999) return;
+  const auto iso = e.checked_iso();
+  if (!iso) {
+    // Only a count with no calendar date (not finite, beyond 1e11 days) or one before
+    // 0000-01-01 (a negative year) goes without a text.
+    FUZZ_CHECK(!std::isfinite(v) || std::fabs(v) > 1e11 || v < kYear0 + kHalfMs,
+               "'%s' reads as %.17g, which is given no ISO text: %s", text.c_str(), v,
+               iso.error().c_str());
+    return;
+  }
   orv::Epoch back;
   try {
-    back = orv::Epoch::from_iso(iso, orv::TimeSystem::UTC);
+    back = orv::Epoch::from_iso(*iso, orv::TimeSystem::UTC);
   } catch (const orv::Panic& p) {
     fuzz::fail("'%s' reads as %.17g, written as '%s', which does not read: %s", text.c_str(), v,
-               iso.c_str(), p.what());
+               iso->c_str(), p.what());
   }
-  FUZZ_CHECK(within(v, back.days_since_1950, kHalfMs),
+  // The calendar split rounds the time of day to a power of ten of seconds of at least 1.25
+  // spacings of the count (whole seconds from about 5e9 days on), so far out the text is
+  // coarser than its millisecond digits: up to 6.25 spacings, and half a spacing to read.
+  const double spacing = std::nextafter(std::fabs(v), INFINITY) - std::fabs(v);
+  FUZZ_CHECK(within(v, back.days_since_1950, kHalfMs + 7.0 * spacing),
              "'%s' reads as %.17g, written as '%s', which reads as %.17g", text.c_str(), v,
-             iso.c_str(), back.days_since_1950);
+             iso->c_str(), back.days_since_1950);
 }
 
 }  // namespace

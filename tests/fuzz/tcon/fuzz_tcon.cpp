@@ -7,9 +7,6 @@
 //   - an accepted file gives finite UT1, TAI and polar motion, and a Greenwich angle in
 //     [0, 2 pi), at the date of each of its records and halfway to the next.
 // Loads run with leak detection on: replacing a table must not lose the old one.
-//
-// Built with ORV_FUZZ_SKIP_KNOWN, the loads are exempt from leak detection and accepted
-// files are not probed (absurd values are known to be let through for now).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,10 +15,6 @@
 
 #include "saalengine/timefunc.h"
 #include "tests/fuzz/common/fuzz_support.h"
-
-#ifdef ORV_FUZZ_SKIP_KNOWN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -47,20 +40,9 @@ Snapshot snapshot(double ds50) {
   return s;
 }
 
-int load(const std::string& path) {
-#ifdef ORV_FUZZ_SKIP_KNOWN
-  __lsan_disable();
-  const int rc = TConLoadFile(path.c_str());
-  __lsan_enable();
-  return rc;
-#else
-  return TConLoadFile(path.c_str());
-#endif
-}
-
 // The UTC day counts of the records' dates as the lines give them (lines that do not start
 // with a date are skipped; at most 64).
-[[maybe_unused]] std::vector<double> record_dates(const std::string& text) {
+std::vector<double> record_dates(const std::string& text) {
   std::vector<double> out;
   std::size_t start = 0;
   while (start < text.size() && out.size() < 64) {
@@ -76,7 +58,7 @@ int load(const std::string& path) {
   return out;
 }
 
-[[maybe_unused]] void probe(double ds50) {
+void probe(double ds50) {
   const Snapshot s = snapshot(ds50);
   FUZZ_CHECK(std::isfinite(s.ut1) && std::isfinite(s.tai) && std::isfinite(s.xp) && std::isfinite(s.yp),
              "at ds50 %.17g: UT1 %g, TAI %g, xp %g, yp %g", ds50, s.ut1, s.tai, s.xp, s.yp);
@@ -91,23 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const fuzz::ScratchFile file("tcon");
   static const std::string reference_path = reference_file.write(kReferenceTable);
 
-  FUZZ_CHECK(load(reference_path) == 0, "the reference table was refused");
+  FUZZ_CHECK(TConLoadFile(reference_path.c_str()) == 0, "the reference table was refused");
   Snapshot before[std::size(kReferenceDates)];
   for (std::size_t i = 0; i < std::size(kReferenceDates); ++i) before[i] = snapshot(kReferenceDates[i]);
 
-  if (load(file.write(data, size)) != 0) {
+  if (TConLoadFile(file.write(data, size).c_str()) != 0) {
     for (std::size_t i = 0; i < std::size(kReferenceDates); ++i)
       FUZZ_CHECK(snapshot(kReferenceDates[i]) == before[i],
                  "a refused file changed the constants at ds50 %g", kReferenceDates[i]);
     return 0;
   }
-#ifndef ORV_FUZZ_SKIP_KNOWN
   const std::vector<double> dates =
       record_dates(std::string(reinterpret_cast<const char*>(data), size));
   for (std::size_t i = 0; i < dates.size(); ++i) {
     probe(dates[i]);
     if (i + 1 < dates.size()) probe(0.5 * (dates[i] + dates[i + 1]));
   }
-#endif
   return 0;
 }

@@ -9,10 +9,6 @@
 //   - the reader accepts again, giving the same elements to within the rounding of the
 //     printed fields,
 //   - are written again unchanged from what the reader gave the second time.
-//
-// Built with ORV_FUZZ_SKIP_KNOWN, element sets with fields the lines cannot hold (which
-// the reader is known to let through for now) skip the round trip, so that fuzzing can
-// look past that fault.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -100,9 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double xa[kArraySize];
   char xs[kTextSize];
   if (TleLinesToArray(in1.c_str(), in2.c_str(), xa, xs) != 0) return 0;
-#ifdef ORV_FUZZ_SKIP_KNOWN
-  if (fuzz::tle_fields_out_of_range(xa)) return 0;
-#endif
 
   char l1[kTextSize], l2[kTextSize];
   write_lines(xa, xs, l1, l2);
