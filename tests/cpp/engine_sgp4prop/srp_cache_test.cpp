@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "srp_reference.h"
@@ -138,23 +137,10 @@ TEST(Sgp4PropSrpCache, ThreadsGetTheSingleThreadedAnswers) {
 
   const int64_t key = load(set);
   ASSERT_GT(key, 0);
-  const unsigned n_threads = std::max(4u, std::thread::hardware_concurrency());
-  std::vector<long> wrong(n_threads, 0);
-  std::vector<std::thread> threads;
-  for (unsigned id = 0; id < n_threads; ++id) {
-    threads.emplace_back([&, id] {
-      std::vector<std::size_t> order(times.size());
-      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-      std::shuffle(order.begin(), order.end(), std::mt19937(id));
-      for (std::size_t i : order) {
-        Array got{};
-        if (Sgp4PropAll(key, 0, times[i], got.data()) != want_rc[i] || got != want[i])
-          ++wrong[id];
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  for (unsigned id = 0; id < n_threads; ++id) EXPECT_EQ(wrong[id], 0) << "thread " << id;
+  expect_same_on_all_threads(times.size(), [&](std::size_t i) {
+    Array got{};
+    return Sgp4PropAll(key, 0, times[i], got.data()) == want_rc[i] && got == want[i];
+  });
   release(key);
 }
 

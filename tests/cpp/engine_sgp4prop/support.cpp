@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 namespace sgp4prop_test {
 
@@ -121,6 +124,23 @@ void kep_vectors(const double kep[6], double e_vec[3], double h_vec[3]) {
     e_vec[k] = kep[1] * p[k];
     h_vec[k] = h * wv[k];
   }
+}
+
+void expect_same_on_all_threads(std::size_t n, const std::function<bool(std::size_t)>& same) {
+  const unsigned n_threads = std::max(4u, std::thread::hardware_concurrency());
+  std::vector<long> wrong(n_threads, 0);
+  std::vector<std::thread> threads;
+  for (unsigned id = 0; id < n_threads; ++id) {
+    threads.emplace_back([&, id] {
+      std::vector<std::size_t> order(n);
+      for (std::size_t i = 0; i < n; ++i) order[i] = i;
+      std::shuffle(order.begin(), order.end(), std::mt19937(id));
+      for (std::size_t i : order)
+        if (!same(i)) ++wrong[id];
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (unsigned id = 0; id < n_threads; ++id) EXPECT_EQ(wrong[id], 0) << "thread " << id;
 }
 
 }  // namespace sgp4prop_test

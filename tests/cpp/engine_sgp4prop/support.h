@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,10 @@ double dist3(const double a[3], const double b[3]);
 // Eccentricity vector and angular momentum vector (km^2/s, mu = 398600.8) of Keplerian
 // elements in the library order.
 void kep_vectors(const double kep[6], double e_vec[3], double h_vec[3]);
+
+// Runs at least four threads (one per hardware thread) that each call same(i) for every
+// i < n, in an order shuffled per thread, and fails the current test for every thread that
+// met a call returning false.
+void expect_same_on_all_threads(std::size_t n, const std::function<bool(std::size_t)>& same);
 
 }  // namespace sgp4prop_test
