@@ -173,6 +173,19 @@ inline void newton(Problem& pb, double z[6], double* err, double stop_err, int m
   };
   if (!eval(u, f, err)) return;
   double cost = sum_sq(f);
+  // Moves to u + scale x du when that lowers |F|^2; true when it did.
+  auto try_step = [&](double scale, const double du[6]) {
+    double un[6], fn[6], en;
+    for (int k = 0; k < 6; ++k) un[k] = u[k] + scale * du[k];
+    if (!eval(un, fn, &en) || !(sum_sq(fn) < cost)) return false;
+    for (int k = 0; k < 6; ++k) {
+      u[k] = un[k];
+      f[k] = fn[k];
+    }
+    cost = sum_sq(fn);
+    *err = en;
+    return true;
+  };
   for (int it = 0; it < max_iter && *err > stop_err; ++it) {
     double jac[6][6];  // jac[row][col] = dF_row / du_col, central differences
     for (int c = 0; c < 6; ++c) {
@@ -197,17 +210,7 @@ inline void newton(Problem& pb, double z[6], double* err, double stop_err, int m
     }
     if (solve6(a, b, du)) {
       for (double lambda = 1.0; lambda > 1e-6 && !accepted; lambda *= 0.5) {
-        double un[6], fn[6], en;
-        for (int k = 0; k < 6; ++k) un[k] = u[k] + lambda * du[k];
-        if (eval(un, fn, &en) && sum_sq(fn) < cost) {
-          for (int k = 0; k < 6; ++k) {
-            u[k] = un[k];
-            f[k] = fn[k];
-          }
-          cost = sum_sq(fn);
-          *err = en;
-          accepted = true;
-        }
+        accepted = try_step(lambda, du);
       }
     }
     // Otherwise damped steps (J'J + mu diag(J'J)) du = -J'F with growing mu.
@@ -222,17 +225,7 @@ inline void newton(Problem& pb, double z[6], double* err, double stop_err, int m
         a[r][r] += mu * a[r][r] + 1e-300;
       }
       if (!solve6(a, b, du)) continue;
-      double un[6], fn[6], en;
-      for (int k = 0; k < 6; ++k) un[k] = u[k] + du[k];
-      if (eval(un, fn, &en) && sum_sq(fn) < cost) {
-        for (int k = 0; k < 6; ++k) {
-          u[k] = un[k];
-          f[k] = fn[k];
-        }
-        cost = sum_sq(fn);
-        *err = en;
-        accepted = true;
-      }
+      accepted = try_step(1.0, du);
     }
     if (!accepted) break;
   }
