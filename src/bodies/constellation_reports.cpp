@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "src/bodies/approach_tracks.h"
 #include "src/bodies/constellation_ephemerides.h"
 #include "src/bodies/constellation_screening.h"
 #include "src/bodies/satellite_reports.h"
@@ -130,12 +131,13 @@ Result<CloseApproachReport> get_ca_report_vs_one(Constellation& constellation, S
   auto secondaries = build_member_ephemerides(candidates, start, end, screening_step());
   if (!secondaries) return std::move(secondaries).take_error();
 
-  const RadiusBand primary_band = radius_band(primary);
+  const ApproachTrack primary_track = approach_track(target, primary);
   auto found = gather<CloseApproach>(secondaries->size(), [&](std::size_t i) -> Result<std::optional<CloseApproach>> {
     const auto& secondary = (*secondaries)[i];
-    if (!secondary || radius_bands_apart(primary_band, radius_band(*secondary), distance_threshold))
-      return std::optional<CloseApproach>();
-    return get_close_approach(primary, *secondary, distance_threshold);
+    if (!secondary) return std::optional<CloseApproach>();
+    const ApproachTrack track = approach_track(copies[i], *secondary);
+    if (radius_bands_apart(primary_track.band, track.band, distance_threshold)) return std::optional<CloseApproach>();
+    return get_close_approach(primary_track, track, distance_threshold);
   });
   if (!found) return std::move(found).take_error();
   report.close_approaches = std::move(*found);
@@ -151,18 +153,26 @@ Result<CloseApproachReport> get_ca_report_vs_many(Constellation& constellation, 
   // Members without elements take no part.
   std::vector<char> has_elements(n, 0);
   for (std::size_t i = 0; i < n; ++i) has_elements[i] = (*list)[i].satellite->keplerian_state() ? 1 : 0;
-  const std::vector<Ephemeris> ephemerides = ephemerides_of(*list);
-  std::vector<RadiusBand> bands(n);
-  pool::parallel_for(n, [&](std::size_t i) { bands[i] = radius_band(ephemerides[i]); });
-  const ApproachFilter filter(ephemerides);
+  // Every member's track: its ephemeris with the error estimate (or as it is, where the
+  // member's propagator no longer reproduces it).
+  std::vector<std::optional<ApproachTrack>> tracks(n);
+  pool::parallel_for(n, [&](std::size_t i) { tracks[i] = approach_track(*(*list)[i].satellite, (*list)[i].ephemeris); });
+  std::vector<Ephemeris> ephemerides;
+  std::vector<const std::vector<IntervalError>*> errors(n);
+  ephemerides.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    ephemerides.push_back(tracks[i]->track.ephemeris);
+    errors[i] = &tracks[i]->track.error;
+  }
+  const ApproachFilter filter(ephemerides, errors);
 
   auto keep = [&](std::size_t i, std::size_t j) {
     if (!has_elements[i] || !has_elements[j]) return false;
-    if (radius_bands_apart(bands[i], bands[j], distance_threshold)) return false;
+    if (radius_bands_apart(tracks[i]->band, tracks[j]->band, distance_threshold)) return false;
     return filter.may_approach(i, j, distance_threshold);
   };
   auto search = [&](std::size_t i, std::size_t j) {
-    return get_close_approach(ephemerides[i], ephemerides[j], distance_threshold);
+    return get_close_approach(*tracks[i], *tracks[j], distance_threshold);
   };
   auto found = search_pairs<CloseApproach>(n, keep, search);
   if (!found) return std::move(found).take_error();

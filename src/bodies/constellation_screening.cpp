@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "src/events/separation_bound.h"
 #include "src/lib/thread_pool.h"
 
 
@@ -26,62 +27,14 @@ constexpr std::size_t kLanes = 8;
 constexpr std::size_t kStackIntervals = 2048;
 
 // Rows of one block: positions x, y, z (K + 1 values), second control points x, y, z and
-// third control points x, y, z (K values each); every row `stride` floats long.
-enum Row : std::size_t { kPx, kPy, kPz, kC1x, kC1y, kC1z, kC2x, kC2y, kC2z, kRows };
+// third control points x, y, z (K values each), and each interval's interpolation error
+// bound (K values, rounded up); every row `stride` floats long.
+enum Row : std::size_t { kPx, kPy, kPz, kC1x, kC1y, kC1z, kC2x, kC2y, kC2z, kErr, kRows };
 
 // The distance from the origin to the interval [lo, hi] (0 inside it).
 inline double gap(double lo, double hi) { return lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0); }
 inline double min2(double a, double b) { return b < a ? b : a; }
 inline double max2(double a, double b) { return a < b ? b : a; }
-
-using Bezier = double[4][3];
-
-// A lower bound of the distance from the origin to the convex hull of q: the distance to
-// the chord [q0, q3] less the largest distance of q1 and q2 from that chord (distance to a
-// convex set is a convex function, so the hull lies within that reach of the chord).
-double capsule_distance(const Bezier& q) {
-  const double e[3] = {q[3][0] - q[0][0], q[3][1] - q[0][1], q[3][2] - q[0][2]};
-  const double ee = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-  // Distance from p to the chord, p given relative to q0.
-  auto to_chord = [&](double px, double py, double pz) {
-    double s = ee > 0.0 ? (px * e[0] + py * e[1] + pz * e[2]) / ee : 0.0;
-    s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
-    const double wx = px - s * e[0], wy = py - s * e[1], wz = pz - s * e[2];
-    return std::sqrt(wx * wx + wy * wy + wz * wz);
-  };
-  const double origin = to_chord(-q[0][0], -q[0][1], -q[0][2]);
-  const double bulge = max2(to_chord(q[1][0] - q[0][0], q[1][1] - q[0][1], q[1][2] - q[0][2]),
-                            to_chord(q[2][0] - q[0][0], q[2][1] - q[0][1], q[2][2] - q[0][2]));
-  return origin - bulge;
-}
-
-// True unless the Bezier curve q (control points of the separation vector, km) provably
-// stays farther than sqrt(reach2) from the origin: its axis-aligned box lies farther, or
-// every half of it does, recursively.
-bool curve_may_approach(const Bezier& q, double reach2, int depth) {
-  double box2 = 0.0;
-  for (int x = 0; x < 3; ++x) {
-    const double g = gap(min2(min2(q[0][x], q[1][x]), min2(q[2][x], q[3][x])),
-                         max2(max2(q[0][x], q[1][x]), max2(q[2][x], q[3][x])));
-    box2 += g * g;
-  }
-  if (box2 > reach2) return false;
-  auto norm2 = [](const double* p) { return p[0] * p[0] + p[1] * p[1] + p[2] * p[2]; };
-  // The curve passes through its end points.
-  if (norm2(q[0]) <= reach2 || norm2(q[3]) <= reach2) return true;
-  if (capsule_distance(q) > std::sqrt(reach2)) return false;
-  if (depth >= kMaxDepth) return true;
-  // de Casteljau at s = 1/2.
-  Bezier left, right;
-  for (int x = 0; x < 3; ++x) {
-    const double p01 = 0.5 * (q[0][x] + q[1][x]), p12 = 0.5 * (q[1][x] + q[2][x]), p23 = 0.5 * (q[2][x] + q[3][x]);
-    const double p012 = 0.5 * (p01 + p12), p123 = 0.5 * (p12 + p23);
-    const double mid = 0.5 * (p012 + p123);
-    left[0][x] = q[0][x], left[1][x] = p01, left[2][x] = p012, left[3][x] = mid;
-    right[0][x] = mid, right[1][x] = p123, right[2][x] = p23, right[3][x] = q[3][x];
-  }
-  return curve_may_approach(left, reach2, depth + 1) || curve_may_approach(right, reach2, depth + 1);
-}
 
 // The vector helpers below never cross a call boundary (they are inlined into each target
 // version), so the note on the calling convention of 256-bit vectors does not apply.
@@ -99,11 +52,12 @@ typedef int LaneMask __attribute__((vector_size(kLanes * sizeof(int))));
 #endif
 
 // Flags (non-zero) in undecided[k] the intervals k < `intervals` whose separation box lies
-// within sqrt(reach2) of the origin (a value that is not a number counts as not within);
-// true when there is one. kLanes intervals per step; the rows are padded so that every load
-// stays inside the block, and `undecided` holds the intervals rounded up to kLanes.
+// within `reach` plus both intervals' error bounds of the origin (a value that is not a
+// number counts as not within); true when there is one. kLanes intervals per step; the rows
+// are padded so that every load stays inside the block, and `undecided` holds the intervals
+// rounded up to kLanes.
 ORV_SCREENING_CLONES bool flag_undecided(const float* a, const float* b, std::size_t stride,
-                                         std::size_t intervals, float reach2, int* undecided) {
+                                         std::size_t intervals, float reach, int* undecided) {
   // Helpers written here are compiled for each target version.
   auto load = [](const float* p) {
     Lanes v;
@@ -129,7 +83,8 @@ ORV_SCREENING_CLONES bool flag_undecided(const float* a, const float* b, std::si
       const Lanes g = lane_max(lane_max(lo, -hi), zero);
       box2 += g * g;
     }
-    const LaneMask flags = (box2 <= reach2) & (index < static_cast<int>(intervals));
+    const Lanes widened = reach + load(a + kErr * stride + k) + load(b + kErr * stride + k);
+    const LaneMask flags = (box2 <= widened * widened) & (index < static_cast<int>(intervals));
     std::memcpy(undecided + k, &flags, sizeof flags);
     any |= flags;
   }
@@ -144,7 +99,8 @@ std::size_t stride_of(std::size_t intervals) { return (intervals + kLanes - 1) /
 
 }  // namespace
 
-ApproachFilter::ApproachFilter(std::span<const Ephemeris> ephemerides) {
+ApproachFilter::ApproachFilter(std::span<const Ephemeris> ephemerides,
+                               std::span<const std::vector<IntervalError>* const> errors) {
   const std::size_t n = ephemerides.size();
   tracks_.resize(n);
   // Block sizes (0: fewer than two states, not filtered) and places.
@@ -165,6 +121,7 @@ ApproachFilter::ApproachFilter(std::span<const Ephemeris> ephemerides) {
   std::vector<std::vector<double>> epochs(n);
   std::vector<double> largest(n, 0.0);
   std::vector<char> usable(n, 0);
+  std::vector<const std::vector<IntervalError>*> errors_of(n, nullptr);
   pool::parallel_for(n, [&](std::size_t e) {
     if (intervals[e] == 0) return;
     EphemerisPairReader lock(ephemerides[e], ephemerides[e]);
@@ -200,6 +157,16 @@ ApproachFilter::ApproachFilter(std::span<const Ephemeris> ephemerides) {
       put(kC1x, k, r0.x + third * v0.x), put(kC1y, k, r0.y + third * v0.y), put(kC1z, k, r0.z + third * v0.z);
       put(kC2x, k, r1.x - third * v1.x), put(kC2y, k, r1.y - third * v1.y), put(kC2z, k, r1.z - third * v1.z);
     }
+    // Error bounds, rounded up (an infinite one keeps every interval of the pair).
+    const std::vector<IntervalError>* error =
+        e < errors.size() && errors[e] && errors[e]->size() == k_end ? errors[e] : nullptr;
+    for (std::size_t k = 0; k < k_end && error; ++k) {
+      const double w = (*error)[k].bound();
+      out[kErr * stride + k] = w < std::numeric_limits<double>::infinity()
+                                   ? std::nextafter(static_cast<float>(w), std::numeric_limits<float>::infinity())
+                                   : std::numeric_limits<float>::infinity();
+    }
+    errors_of[e] = error;
     usable[e] = finite ? 1 : 0;
     largest[e] = big;
   });
@@ -212,24 +179,41 @@ ApproachFilter::ApproachFilter(std::span<const Ephemeris> ephemerides) {
     biggest = std::fmax(biggest, largest[e]);
     const auto [it, inserted] = group_of_epochs.emplace(std::move(epochs[e]), static_cast<int>(groups_.size()));
     if (inserted) groups_.push_back(Group{intervals[e], stride_of(intervals[e])});
-    tracks_[e] = Track{it->second, offsets[e]};
+    tracks_[e] = Track{it->second, offsets[e], errors_of[e]};
   }
   margin_ = kRelativeMargin * biggest + kAbsoluteMargin;
 }
 
-bool ApproachFilter::interval_may_approach(const float* a, const float* b, const Group& g, std::size_t k,
+bool ApproachFilter::interval_may_approach(const Track& ta, const Track& tb, const Group& g, std::size_t k,
                                            double reach) const {
+  const float* a = data_.get() + ta.offset;
+  const float* b = data_.get() + tb.offset;
   const std::size_t s = g.stride;
-  Bezier q;
+  Bezier<3> q;
   for (std::size_t x = 0; x < 3; ++x) {
     const std::size_t p = (kPx + x) * s + k, c1 = (kC1x + x) * s + k, c2 = (kC2x + x) * s + k;
     // Differences of floats are exact in double.
-    q[0][x] = static_cast<double>(a[p]) - static_cast<double>(b[p]);
-    q[1][x] = static_cast<double>(a[c1]) - static_cast<double>(b[c1]);
-    q[2][x] = static_cast<double>(a[c2]) - static_cast<double>(b[c2]);
-    q[3][x] = static_cast<double>(a[p + 1]) - static_cast<double>(b[p + 1]);
+    auto set = [x](Point3& to, double v) { (x == 0 ? to.x : (x == 1 ? to.y : to.z)) = v; };
+    set(q[0], static_cast<double>(a[p]) - static_cast<double>(b[p]));
+    set(q[1], static_cast<double>(a[c1]) - static_cast<double>(b[c1]));
+    set(q[2], static_cast<double>(a[c2]) - static_cast<double>(b[c2]));
+    set(q[3], static_cast<double>(a[p + 1]) - static_cast<double>(b[p + 1]));
   }
-  return curve_may_approach(q, reach * reach, 0);
+  // The interpolated separation plus the difference of the estimated errors, within both
+  // residuals of the trajectories' separation.
+  Bezier<7> estimate = elevate_cubic(q);
+  double residual = 0.0;
+  if (ta.error) {
+    const Bezier<7> e = (*ta.error)[k].curve();
+    for (std::size_t i = 0; i < estimate.size(); ++i) estimate[i] = estimate[i] + e[i];
+    residual += (*ta.error)[k].residual;
+  }
+  if (tb.error) {
+    const Bezier<7> e = (*tb.error)[k].curve();
+    for (std::size_t i = 0; i < estimate.size(); ++i) estimate[i] = estimate[i] - e[i];
+    residual += (*tb.error)[k].residual;
+  }
+  return separation_may_reach(estimate, reach + residual);
 }
 
 bool ApproachFilter::may_approach(std::size_t i, std::size_t j, double distance) const {
@@ -253,9 +237,9 @@ bool ApproachFilter::may_approach(std::size_t i, std::size_t j, double distance)
     on_heap.resize(g.stride);
     undecided = on_heap.data();
   }
-  if (!flag_undecided(a, b, g.stride, g.intervals, rf * rf, undecided)) return false;
+  if (!flag_undecided(a, b, g.stride, g.intervals, rf, undecided)) return false;
   for (std::size_t k = 0; k < g.intervals; ++k)
-    if (undecided[k] && interval_may_approach(a, b, g, k, reach)) return true;
+    if (undecided[k] && interval_may_approach(ta, tb, g, k, reach)) return true;
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "src/bodies/approach_tracks.h"
 #include "src/events/close_approach_search.h"
 #include "src/events/horizon_access_search.h"
 #include "src/events/maneuver_search.h"
@@ -39,7 +40,8 @@ Result<std::optional<CloseApproach>> get_close_approach(Satellite& self, Satelli
   auto pair = pair_ephemerides(self, other, start, end);
   if (!pair) return std::move(pair).take_error();
   if (!*pair) return Out();
-  return orv::get_close_approach((*pair)->first, (*pair)->second, distance_threshold);
+  return orv::get_close_approach(approach_track(self, (*pair)->first), approach_track(other, (*pair)->second),
+                                 distance_threshold);
 }
 
 Result<std::optional<ManeuverEvent>> get_maneuver_event(Satellite& self, Satellite& future, const Epoch& start,

@@ -57,16 +57,17 @@ bool finite(const CartesianState& s) {
 
 }  // namespace
 
-RadiusBand radius_band(std::span<const CartesianState> states) {
+RadiusBand radius_band(std::span<const CartesianState> states, std::span<const IntervalError> error) {
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   if (states.empty()) return {kNan, kNan};
   for (const auto& s : states)
     if (!finite(s)) return {kNan, kNan};
-  double lo = std::numeric_limits<double>::infinity();
-  double hi = 0.0;
+  const bool widen = !error.empty() && error.size() + 1 == states.size();
+  double lower = std::numeric_limits<double>::infinity();
+  double upper = 0.0;
   {
     const auto& r = states.front().position;
-    lo = hi = r.x * r.x + r.y * r.y + r.z * r.z;
+    lower = upper = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
   }
   for (std::size_t k = 0; k + 1 < states.size(); ++k) {
     const CartesianState& a = states[k];
@@ -81,13 +82,19 @@ RadiusBand radius_band(std::span<const CartesianState> states) {
          b.position.z - third * b.velocity.z},
         {b.position.x, b.position.y, b.position.z},
     };
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = 0.0;
     squared_radius_bounds(q, kSplits, lo, hi);
+    const double w = widen ? error[k].bound() : 0.0;
+    if (!(w < std::numeric_limits<double>::infinity())) return {kNan, kNan};
+    lower = std::fmin(lower, std::sqrt(std::fmax(lo, 0.0)) - w);
+    upper = std::fmax(upper, std::sqrt(hi) + w);
   }
-  const double lower = std::sqrt(std::fmax(lo, 0.0));
-  const double upper = std::sqrt(hi);
-  return {lower * (1.0 - kRelativeWidening) - kAbsoluteWidening,
+  return {std::fmax(lower, 0.0) * (1.0 - kRelativeWidening) - kAbsoluteWidening,
           upper * (1.0 + kRelativeWidening) + kAbsoluteWidening};
 }
+
+RadiusBand radius_band(std::span<const CartesianState> states) { return radius_band(states, {}); }
 
 RadiusBand radius_band(const Ephemeris& ephemeris) {
   EphemerisPairReader lock(ephemeris, ephemeris);

@@ -23,6 +23,7 @@
 
 #include "src/elements/cartesian_state.h"
 #include "src/elements/ephemeris/ephemeris.h"
+#include "src/elements/ephemeris/interpolation_error.h"
 
 namespace orv {
 
@@ -36,6 +37,11 @@ struct RadiusBand {
 
 // The band of a list of states in epoch order (the locked states of an ephemeris).
 RadiusBand radius_band(std::span<const CartesianState> states);
+
+// The band of the trajectory the states were taken from: each interval's bounds widened by
+// its interpolation error bound (interpolation_error.h, one entry per interval; entries that
+// do not match the states are not used). NaN where a bound is not finite.
+RadiusBand radius_band(std::span<const CartesianState> states, std::span<const IntervalError> error);
 
 // The band of an ephemeris, read under its read locks.
 RadiusBand radius_band(const Ephemeris& ephemeris);

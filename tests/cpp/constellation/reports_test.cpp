@@ -12,6 +12,7 @@
 #include <map>
 #include <tuple>
 
+#include "src/bodies/approach_tracks.h"
 #include "src/bodies/constellation_ephemerides.h"
 #include "src/bodies/constellation_reports.h"
 #include "src/bodies/satellite_reports.h"
@@ -96,9 +97,11 @@ TEST(CloseApproachesAmongAll, EqualThePairwiseSearches) {
       ASSERT_TRUE(report);
       auto list = orv::member_ephemeris_list(c, utc(t0), utc(t1), TimeSpan::from_days(orv::kScreeningStepDays));
       ASSERT_TRUE(list);
-      // Every pair searched: the filters only leave out pairs that cannot meet.
+      // Every pair searched on the propagators: the filters only leave out pairs that
+      // cannot meet.
       const auto expected = pairwise(*list, [&](const orv::MemberEphemeris& a, const orv::MemberEphemeris& b) {
-        return *orv::get_close_approach(a.ephemeris, b.ephemeris, d);
+        return *orv::get_close_approach(orv::approach_track(*a.satellite, a.ephemeris),
+                                        orv::approach_track(*b.satellite, b.ephemeris), d);
       });
       std::vector<decltype(expected)::value_type> got;
       for (const auto& r : report->close_approaches) got.push_back(record(r));

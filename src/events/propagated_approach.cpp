@@ -1,0 +1,301 @@
+#include "src/events/propagated_approach.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "src/elements/ephemeris/bezier.h"
+#include "src/elements/ephemeris/epoch_order.h"
+#include "src/elements/ephemeris/interpolation.h"
+#include "src/events/close_approach_search.h"
+#include "src/events/separation_bound.h"
+
+namespace orv {
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+// Regula falsi stops once the bracket is narrower than this (s), or after kBracketLimit
+// steps.
+constexpr double kBracketWidth = 1e-4;
+constexpr int kBracketLimit = 60;
+// Inner samples of a piece over which g does not change sign.
+constexpr int kInnerSamples = 4;
+// Polishing: step of the central difference (s), stop (s), at most kPolishLimit steps.
+constexpr double kDifferenceStep = 4.0;
+constexpr double kPolishStop = 1e-6;
+constexpr int kPolishLimit = 8;
+
+Point3 point(const CartesianVector& v) { return {v.x, v.y, v.z}; }
+
+// The relative state of the two propagated trajectories at day count t.
+struct Sample {
+  double t;     // days
+  Point3 dr;    // km
+  Point3 dv;    // km/s (from the propagators' velocities)
+  Point3 ra;    // self's position (km)
+  Point3 rb;    // other's position (km)
+  double g;     // dr.dv (km^2/s)
+};
+
+class Answer {
+ public:
+  Answer(const PropagatedTrack& a, const PropagatedTrack& b, TimeSystem system, double first, double last)
+      : a_(a), b_(b), system_(system), first_(first), last_(last) {}
+
+  std::optional<Sample> at(double t) const {
+    const auto sa = a_.propagate(Epoch(t, system_));
+    if (!sa) return std::nullopt;
+    const auto sb = b_.propagate(Epoch(t, system_));
+    if (!sb) return std::nullopt;
+    Sample s;
+    s.t = t;
+    s.ra = point(sa->position);
+    s.rb = point(sb->position);
+    s.dr = s.ra - s.rb;
+    s.dv = point(sa->velocity) - point(sb->velocity);
+    s.g = s.dr.dot(s.dv);
+    return s;
+  }
+
+  // The relative position at t (km); none where a propagator fails.
+  std::optional<Point3> separation(double t) const {
+    const auto sa = a_.propagate(Epoch(t, system_));
+    if (!sa) return std::nullopt;
+    const auto sb = b_.propagate(Epoch(t, system_));
+    if (!sb) return std::nullopt;
+    return point(sa->position) - point(sb->position);
+  }
+
+  // Every minimum of the propagated separation inside [lo, hi] that may lie under
+  // `threshold`, passed to found(t, distance) in time order.
+  template <class Found>
+  void search_piece(double lo, double hi, double threshold, Found&& found) const {
+    const auto s0 = at(lo);
+    const auto s1 = at(hi);
+    if (!s0 || !s1) return;
+    if (s0->g < 0.0 && !(s1->g < 0.0)) {
+      locate(*s0, *s1, threshold, found);
+      return;
+    }
+    std::optional<Sample> prev = s0;
+    for (int i = 1; i <= kInnerSamples; ++i) {
+      const auto next = i == kInnerSamples ? s1 : at(lo + (hi - lo) * i / kInnerSamples);
+      if (!next) return;
+      if (prev->g < 0.0 && !(next->g < 0.0)) locate(*prev, *next, threshold, found);
+      prev = next;
+    }
+  }
+
+ private:
+  // The root of g in [lo, hi] (g(lo) < 0 <= g(hi)) by regula falsi with the Illinois
+  // modification (Dowell & Jarratt, BIT 11 (1971) 168-174), then polished when the
+  // separation there may lie under the threshold.
+  template <class Found>
+  void locate(Sample lo, Sample hi, double threshold, Found& found) const {
+    double glo = lo.g, ghi = hi.g;
+    int side = 0;
+    std::optional<Sample> best;
+    for (int i = 0; i < kBracketLimit; ++i) {
+      if ((hi.t - lo.t) * kSecondsPerDay < kBracketWidth) break;
+      double t = lo.t + (hi.t - lo.t) * (-glo / (ghi - glo));
+      if (!(t > lo.t && t < hi.t)) t = 0.5 * (lo.t + hi.t);
+      const auto s = at(t);
+      if (!s) return;
+      best = s;
+      if (s->g == 0.0) break;
+      if (s->g < 0.0) {
+        lo = *s, glo = s->g;
+        if (side == -1) ghi *= 0.5;
+        side = -1;
+      } else {
+        hi = *s, ghi = s->g;
+        if (side == 1) glo *= 0.5;
+        side = 1;
+      }
+    }
+    if (!best) best = std::fabs(lo.g) < std::fabs(hi.g) ? lo : hi;
+    const double d = best->dr.norm();
+    // Where the propagators' velocities depart from the derivative of their positions by
+    // up to m (km/s), the root of dr.dv lies within d m / |dv|^2 of the minimum, whose
+    // separation is then at most d m^2 / (2 |dv|^2) smaller.
+    const double m = a_.velocity_mismatch + b_.velocity_mismatch;
+    const double dv2 = best->dv.norm2();
+    const double shift = dv2 > 0.0 ? d * m * m / (2.0 * dv2) : std::numeric_limits<double>::infinity();
+    if (!(d - shift - 1e-6 < threshold)) return;
+    polish(*best, found);
+  }
+
+  // Newton's method on p(t) = dr . d(dr)/dt, the derivative of the propagated relative
+  // position taken by the four-point central difference
+  //   (8 (dr(t + k) - dr(t - k)) - (dr(t + 2k) - dr(t - 2k))) / (12 k),  k = kDifferenceStep,
+  // with p'(t) ~ |d(dr)/dt|^2 + dr . (a_self - a_other) from J2 gravity. The minimum must
+  // stay inside the searched span.
+  template <class Found>
+  void polish(Sample s, Found& found) const {
+    double t = s.t;
+    Point3 dr = s.dr;
+    for (int i = 0; i < kPolishLimit; ++i) {
+      const double k = kDifferenceStep / kSecondsPerDay;
+      const auto p1 = separation(t + k), m1 = separation(t - k);
+      const auto p2 = separation(t + 2.0 * k), m2 = separation(t - 2.0 * k);
+      if (!p1 || !m1 || !p2 || !m2) break;
+      const Point3 rate = ((*p1 - *m1) * 8.0 - (*p2 - *m2)) * (1.0 / (12.0 * kDifferenceStep));
+      const double slope = rate.norm2() + dr.dot(j2_acceleration(s.ra) - j2_acceleration(s.rb));
+      if (!(slope > 0.0)) break;
+      const double step = -dr.dot(rate) / slope;  // s
+      if (!std::isfinite(step)) break;
+      const double next = t + step / kSecondsPerDay;
+      const auto moved = at(next);
+      if (!moved) break;
+      t = next;
+      s = *moved;
+      dr = moved->dr;
+      if (std::fabs(step) < kPolishStop) break;
+    }
+    if (!epoch_order::at_or_before(first_, t) || !epoch_order::at_or_before(t, last_)) return;
+    found(t, dr.norm());
+  }
+
+  const PropagatedTrack& a_;
+  const PropagatedTrack& b_;
+  TimeSystem system_;
+  double first_, last_;
+};
+
+// Position and velocity of the Hermite interpolant of interval [s0, s1] at day count t.
+void hermite_point(const CartesianState& s0, const CartesianState& s1, double t, Point3& r, Point3& v) {
+  const CartesianState c = hermite_interpolate(s0, s1, s0.epoch.time_system, t);
+  r = point(c.position);
+  v = point(c.velocity);
+}
+
+// The index k of the interval [k, k + 1] of `states` that holds the piece starting at t,
+// from `k` on.
+std::size_t interval_of(std::span<const CartesianState> states, double t, std::size_t k) {
+  while (k + 2 < states.size() && epoch_order::at_or_before(states[k + 1].epoch.days_since_1950, t)) ++k;
+  return k;
+}
+
+}  // namespace
+
+Result<std::optional<CloseApproach>> get_propagated_close_approach(const PropagatedTrack& self,
+                                                                   const PropagatedTrack& other,
+                                                                   double distance_threshold) {
+  using Out = std::optional<CloseApproach>;
+  bool interpolate = false;
+  Out result;
+  {
+    EphemerisPairReader lock(self.ephemeris, other.ephemeris);
+    const auto A = lock.first().states;
+    const auto B = lock.second().states;
+    if (A.empty()) return Out();
+    if (A.size() < 2 || B.size() < 2 || self.error.size() + 1 != A.size() || other.error.size() + 1 != B.size() ||
+        !self.propagate || !other.propagate) {
+      interpolate = true;
+    } else {
+      const TimeSystem system = A.front().epoch.time_system;
+      bool one_system = true;
+      for (const auto& s : A) one_system = one_system && s.epoch.time_system == system;
+      for (const auto& s : B) one_system = one_system && s.epoch.time_system == system;
+      if (!one_system) {
+        interpolate = true;
+      } else {
+        const double first = A.front().epoch.days_since_1950;
+        // Other must cover self's first epoch, as for the interpolated scan.
+        if (!epoch_order::at_or_before(B.front().epoch.days_since_1950, first) ||
+            !epoch_order::at_or_before(first, B.back().epoch.days_since_1950))
+          return Out();
+        const double last = std::fmin(A.back().epoch.days_since_1950, B.back().epoch.days_since_1950);
+
+        // Piece boundaries: the stored epochs of both inside [first, last].
+        std::vector<double> cuts;
+        cuts.reserve(A.size() + B.size());
+        for (const auto& s : A) cuts.push_back(s.epoch.days_since_1950);
+        for (const auto& s : B) cuts.push_back(s.epoch.days_since_1950);
+        std::sort(cuts.begin(), cuts.end());
+        std::vector<double> bounds;
+        bounds.reserve(cuts.size());
+        bounds.push_back(first);
+        for (double c : cuts) {
+          if (!epoch_order::strictly_before(bounds.back(), c)) continue;
+          if (!epoch_order::strictly_before(c, last)) break;
+          bounds.push_back(c);
+        }
+        if (epoch_order::strictly_before(bounds.back(), last)) bounds.push_back(last);
+
+        const Answer answer(self, other, system, first, last);
+        double best = std::numeric_limits<double>::max();
+        double best_epoch = first;
+        bool found = false;
+        std::size_t ka = 0, kb = 0;
+        for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {
+          const double u0 = bounds[p], u1 = bounds[p + 1];
+          ka = interval_of(A, u0, ka);
+          kb = interval_of(B, u0, kb);
+          const CartesianState& a0 = A[ka];
+          const CartesianState& a1 = A[ka + 1];
+          const CartesianState& b0 = B[kb];
+          const CartesianState& b1 = B[kb + 1];
+          const IntervalError& ea = self.error[ka];
+          const IntervalError& eb = other.error[kb];
+          const double residual = ea.residual + eb.residual;
+          // Ends of the piece on both interpolants (the stored states where they coincide).
+          const double ta0 = a0.epoch.days_since_1950, ta1 = a1.epoch.days_since_1950;
+          const double tb0 = b0.epoch.days_since_1950, tb1 = b1.epoch.days_since_1950;
+          const bool whole_a = u0 == ta0 && u1 == ta1, whole_b = u0 == tb0 && u1 == tb1;
+          Point3 ra0, va0, ra1, va1, rb0, vb0, rb1, vb1;
+          if (whole_a) {
+            ra0 = point(a0.position), va0 = point(a0.velocity), ra1 = point(a1.position), va1 = point(a1.velocity);
+          } else {
+            hermite_point(a0, a1, u0, ra0, va0);
+            hermite_point(a0, a1, u1, ra1, va1);
+          }
+          if (whole_b) {
+            rb0 = point(b0.position), vb0 = point(b0.velocity), rb1 = point(b1.position), vb1 = point(b1.velocity);
+          } else {
+            hermite_point(b0, b1, u0, rb0, vb0);
+            hermite_point(b0, b1, u1, rb1, vb1);
+          }
+          const double third = (u1 - u0) * kSecondsPerDay / 3.0;
+          const Bezier<3> q{ra0 - rb0, (ra0 - rb0) + (va0 - vb0) * third, (ra1 - rb1) - (va1 - vb1) * third,
+                            ra1 - rb1};
+          // A quick look: the box of the interpolated separation against the threshold
+          // widened by both whole error bounds.
+          {
+            const double reach = distance_threshold + ea.bound() + eb.bound();
+            double box2 = 0.0;
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+              const double lo = std::fmin(std::fmin(q[0][axis], q[1][axis]), std::fmin(q[2][axis], q[3][axis]));
+              const double hi = std::fmax(std::fmax(q[0][axis], q[1][axis]), std::fmax(q[2][axis], q[3][axis]));
+              const double g = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
+              box2 += g * g;
+            }
+            if (box2 > reach * reach) continue;
+          }
+          const Bezier<7> ca = whole_a ? ea.curve() : restrict_bezier(ea.curve(), (u0 - ta0) / (ta1 - ta0),
+                                                                      (u1 - ta0) / (ta1 - ta0));
+          const Bezier<7> cb = whole_b ? eb.curve() : restrict_bezier(eb.curve(), (u0 - tb0) / (tb1 - tb0),
+                                                                      (u1 - tb0) / (tb1 - tb0));
+          Bezier<7> estimate = elevate_cubic(q);
+          for (std::size_t i = 0; i < estimate.size(); ++i) estimate[i] = estimate[i] + (ca[i] - cb[i]);
+          if (!separation_may_reach(estimate, distance_threshold + residual)) continue;
+          answer.search_piece(u0, u1, distance_threshold, [&](double t, double d) {
+            if (d < best) {
+              best = d;
+              best_epoch = t;
+              found = true;
+            }
+          });
+        }
+        if (found && distance_threshold > best)
+          result = CloseApproach{lock.first().satellite_id, lock.second().satellite_id, Epoch(best_epoch, system),
+                                 best};
+      }
+    }
+  }
+  if (interpolate) return get_close_approach(self.ephemeris, other.ephemeris, distance_threshold);
+  return result;
+}
+
+}  // namespace orv
