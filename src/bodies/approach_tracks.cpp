@@ -32,9 +32,13 @@ ApproachTrack approach_track(const Satellite& satellite, const Ephemeris& epheme
     EphemerisPairReader lock(ephemeris, ephemeris);
     states.assign(lock.first().states.begin(), lock.first().states.end());
   }
-  out.band = radius_band(states);
+  // Without a propagated track: the band of the interpolated states.
+  auto as_is = [&]() {
+    out.band = radius_band(states);
+    return out;
+  };
   const auto& propagator = satellite.propagator();
-  if (!propagator || !propagator->tle() || states.size() < 2) return out;
+  if (!propagator || !propagator->tle() || states.size() < 2) return as_is();
 
   const InertialPropagator source = *propagator;
   auto propagate = [source](const Epoch& epoch) { return source.get_cartesian_state_at_epoch(epoch); };
@@ -46,12 +50,12 @@ ApproachTrack approach_track(const Satellite& satellite, const Ephemeris& epheme
     const auto now = propagate(stored.epoch);
     if (!now || !(distance(now->position, stored.position) <= kPositionMatch) ||
         !(distance(now->velocity, stored.velocity) <= kVelocityMatch))
-      return out;
+      return as_is();
     const double t = stored.epoch.days_since_1950;
     const double half = kHalfDifference / kSecondsPerDay;
     const auto later = propagate(Epoch(t + half, stored.epoch.time_system));
     const auto earlier = propagate(Epoch(t - half, stored.epoch.time_system));
-    if (!later || !earlier) return out;
+    if (!later || !earlier) return as_is();
     const double dt = 2.0 * kHalfDifference;
     const CartesianVector rate((later->position.x - earlier->position.x) / dt,
                                (later->position.y - earlier->position.y) / dt,

@@ -199,20 +199,26 @@ bool ApproachFilter::interval_may_approach(const Track& ta, const Track& tb, con
     set(q[2], static_cast<double>(a[c2]) - static_cast<double>(b[c2]));
     set(q[3], static_cast<double>(a[p + 1]) - static_cast<double>(b[p + 1]));
   }
-  // The interpolated separation plus the difference of the estimated errors, within both
-  // residuals of the trajectories' separation.
+  // Three tests, each only where the one before cannot rule the interval out: the
+  // interpolated separation against the distance widened by both intervals' whole error
+  // bounds; against the distance widened by the largest difference of the estimated error
+  // curves' control points and both residuals; the interpolated separation plus the
+  // difference of the estimated error curves, against the distance widened by both
+  // residuals.
+  // (The whole bounds, rounded up, are in the blocks.)
+  const double wide = reach + static_cast<double>(a[kErr * s + k]) + static_cast<double>(b[kErr * s + k]);
+  if (!separation_may_reach(q, wide)) return false;
+  if (!ta.error && !tb.error) return true;
+  const IntervalError* ea = ta.error ? &(*ta.error)[k] : nullptr;
+  const IntervalError* eb = tb.error ? &(*tb.error)[k] : nullptr;
+  const Bezier<7> ca = ea ? ea->curve() : Bezier<7>{};
+  const Bezier<7> cb = eb ? eb->curve() : Bezier<7>{};
+  const double residual = (ea ? ea->residual : 0.0) + (eb ? eb->residual : 0.0);
+  double apart = 0.0;
+  for (std::size_t i = 0; i < ca.size(); ++i) apart = std::fmax(apart, (ca[i] - cb[i]).norm2());
+  if (!separation_may_reach(q, reach + std::sqrt(apart) + residual)) return false;
   Bezier<7> estimate = elevate_cubic(q);
-  double residual = 0.0;
-  if (ta.error) {
-    const Bezier<7> e = (*ta.error)[k].curve();
-    for (std::size_t i = 0; i < estimate.size(); ++i) estimate[i] = estimate[i] + e[i];
-    residual += (*ta.error)[k].residual;
-  }
-  if (tb.error) {
-    const Bezier<7> e = (*tb.error)[k].curve();
-    for (std::size_t i = 0; i < estimate.size(); ++i) estimate[i] = estimate[i] - e[i];
-    residual += (*tb.error)[k].residual;
-  }
+  for (std::size_t i = 0; i < estimate.size(); ++i) estimate[i] = estimate[i] + (ca[i] - cb[i]);
   return separation_may_reach(estimate, reach + residual);
 }
 

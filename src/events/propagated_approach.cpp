@@ -260,23 +260,16 @@ Result<std::optional<CloseApproach>> get_propagated_close_approach(const Propaga
           const double third = (u1 - u0) * kSecondsPerDay / 3.0;
           const Bezier<3> q{ra0 - rb0, (ra0 - rb0) + (va0 - vb0) * third, (ra1 - rb1) - (va1 - vb1) * third,
                             ra1 - rb1};
-          // A quick look: the box of the interpolated separation against the threshold
-          // widened by both whole error bounds.
-          {
-            const double reach = distance_threshold + ea.bound() + eb.bound();
-            double box2 = 0.0;
-            for (std::size_t axis = 0; axis < 3; ++axis) {
-              const double lo = std::fmin(std::fmin(q[0][axis], q[1][axis]), std::fmin(q[2][axis], q[3][axis]));
-              const double hi = std::fmax(std::fmax(q[0][axis], q[1][axis]), std::fmax(q[2][axis], q[3][axis]));
-              const double g = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
-              box2 += g * g;
-            }
-            if (box2 > reach * reach) continue;
-          }
+          // A quick look: the interpolated separation against the threshold widened by both
+          // whole error bounds.
+          if (!separation_may_reach(q, distance_threshold + ea.bound() + eb.bound())) continue;
           const Bezier<7> ca = whole_a ? ea.curve() : restrict_bezier(ea.curve(), (u0 - ta0) / (ta1 - ta0),
                                                                       (u1 - ta0) / (ta1 - ta0));
           const Bezier<7> cb = whole_b ? eb.curve() : restrict_bezier(eb.curve(), (u0 - tb0) / (tb1 - tb0),
                                                                       (u1 - tb0) / (tb1 - tb0));
+          double apart = 0.0;
+          for (std::size_t i = 0; i < ca.size(); ++i) apart = std::fmax(apart, (ca[i] - cb[i]).norm2());
+          if (!separation_may_reach(q, distance_threshold + std::sqrt(apart) + residual)) continue;
           Bezier<7> estimate = elevate_cubic(q);
           for (std::size_t i = 0; i < estimate.size(); ++i) estimate[i] = estimate[i] + (ca[i] - cb[i]);
           if (!separation_may_reach(estimate, distance_threshold + residual)) continue;

@@ -6,6 +6,9 @@
 // Reference: G. Farin, "Curves and Surfaces for CAGD", 5th ed., ch. 4.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "src/elements/ephemeris/bezier.h"
 
 namespace orv {
@@ -13,8 +16,13 @@ namespace orv {
 // Halvings before a piece that no test decides counts as reaching.
 inline constexpr int kSeparationDepth = 12;
 
-// False when the curve q (km) provably stays farther than `reach` (km) from the origin over
-// [0, 1]; true when that cannot be shown (a value that is not a number counts as reaching).
-bool separation_may_reach(const Bezier<7>& q, double reach, int depth = 0);
+// False when the curve q (km; cubic or of degree 7) provably stays farther than `reach`
+// (km) from the origin over [0, 1]; true when that cannot be shown (a value that is not a
+// number counts as reaching).
+template <std::size_t M>
+bool separation_may_reach(const std::array<Point3, M>& q, double reach, int depth = 0);
+
+extern template bool separation_may_reach<4>(const std::array<Point3, 4>&, double, int);
+extern template bool separation_may_reach<8>(const std::array<Point3, 8>&, double, int);
 
 }  // namespace orv
