@@ -3,15 +3,18 @@
 //   UTCToDTG20  "YYYY/DDD HHMM SS.SSS"   day of year, time to the millisecond
 //   UTCToDTG19  "YYYYMonDDHHMMSS.SSS"    month name Jan..Dec, e.g. 1956Jan01120000.000
 //   UTCToDTG17  "YYYY/DDD.DDDDDDDD"      day of year with its fraction to 1e-8 day
-//   UTCToDTG15  "YYDDDHHMMSS.SSS"        two-digit year (year modulo 100)
+//   UTCToDTG15  "YYDDDHHMMSS.SSS"        two-digit year, 1957..2056 only (57..99 are 19YY,
+//                                        00..56 are 20YY, as DTGToUTC reads them)
 //
 // The count is rounded once, to the resolution of the text, before it is split, so a text
 // never shows second 60.000 or a day fraction of 1.00000000: 2023-12-31 23:59:59.9996 is
 // written as 2024/001 0000 00.000. The output buffer holds 513 bytes (SAAL_TEXT_LEN + 1)
 // and receives the text NUL-terminated.
 //
-// A count that is not finite, or whose year falls outside 0000..9999, has no text: the
-// buffer receives the empty text and the calling thread's last error says why.
+// A count that is not finite, or whose year (after the rounding) falls outside 0000..9999,
+// or 1957..2056 for the two-digit year of DTG15, has no text: a year of another century
+// would read back a century off. The buffer receives the empty text and the calling
+// thread's last error says why.
 #include <cstdint>
 #include <cstdio>
 
@@ -37,20 +40,28 @@ struct Fields {
   std::int64_t ticks;  // ticks since 00:00 of the day
 };
 
-bool fields_of(const char* fn, double ds50, std::int64_t ticks_per_day, Fields* f) {
+// Years a text can hold: four digits, or two (read back as 1957..2056).
+struct YearRange {
+  int first, last;
+};
+constexpr YearRange kFourDigits{0, 9999};
+constexpr YearRange kTwoDigits{1957, 2056};
+
+bool fields_of(const char* fn, double ds50, std::int64_t ticks_per_day, Fields* f,
+               YearRange years = kFourDigits) {
   std::int64_t days = 0;
   std::int64_t y = 0;
   bool ok = round_ds50(ds50, ticks_per_day, &days, &f->ticks);
   if (ok) {
     civil_from_days(days, &y, &f->month, &f->day);
-    ok = y >= 0 && y <= 9999;
+    ok = y >= years.first && y <= years.last;
   }
   if (!ok) {
     char text[kBuf];
     std::snprintf(text, sizeof text,
                   "%s: day count %.17g has no date text (not finite or outside years "
-                  "0000-9999)",
-                  fn, ds50);
+                  "%04d-%04d)",
+                  fn, ds50, years.first, years.last);
     DllSetLastErrMsg(text);
     return false;
   }
@@ -109,7 +120,7 @@ void UTCToDTG15(double ds50UTC, char* dtg15) {
   if (dtg15 == nullptr) return;
   dtg15[0] = '\0';
   Fields f;
-  if (!fields_of("UTCToDTG15", ds50UTC, kMsPerDay, &f)) return;
+  if (!fields_of("UTCToDTG15", ds50UTC, kMsPerDay, &f, kTwoDigits)) return;
   const Hms t = hms_of(f.ticks);
   std::snprintf(dtg15, kBuf, "%02d%03d%02d%02d%02d.%03d", f.year % 100, f.doy, t.h, t.mi, t.s,
                 t.ms);

@@ -56,6 +56,37 @@ def test_twin_module_after_the_module_fails_with_the_logger_panic(run_py, tmp_pa
     assert "SetLoggerError" in second
 
 
+@pytest.mark.parametrize("main_first", [True, False], ids=["main-first", "sub-first"])
+def test_sub_interpreter_is_refused_in_either_order(run_py, main_first):
+    """A sub-interpreter's import raises ImportError at once (an import that waited for ever
+    would run into the time limit), also when it comes before the main interpreter's; the
+    main interpreter imports and works either way."""
+    pytest.importorskip("_xxsubinterpreters")
+    proc = run_py(
+        f"""
+        import _xxsubinterpreters as interpreters
+        if {main_first}:
+            import orvantis
+        sub = interpreters.create()
+        for _ in range(2):
+            interpreters.run_string(sub, '''
+        try:
+            import orvantis
+            print("imported")
+        except ImportError as e:
+            print("ImportError", e)
+        ''')
+        interpreters.destroy(sub)
+        from orvantis.enums import TimeSystem
+        from orvantis.time import Epoch
+        print(Epoch.from_iso("2024-01-01T00:00:00", TimeSystem.UTC).days_since_1950)
+        """,
+        timeout=60,
+    )
+    refused = "ImportError PyO3 modules do not yet support subinterpreters, see https://github.com/PyO3/pyo3/issues/576"
+    assert proc.stdout.splitlines() == [refused, refused, "27029.0"]
+
+
 def test_text_signatures_of_module_functions():
     assert m.get_thread_count.__text_signature__ == "()"
     assert m.set_thread_count.__text_signature__ == "(count)"

@@ -98,7 +98,6 @@ def test_dtg_texts_of_a_known_instant():
     assert e.to_dtg_19() == "1956Jan01120000.000"
     assert e.to_dtg_20() == "1956/001 1200 00.000"
     assert e.to_dtg_17() == "1956/001.50000000"
-    assert e.to_dtg_15() == "56001120000.000"
     for text in (e.to_dtg_19(), e.to_dtg_20(), e.to_dtg_17()):
         assert Epoch.from_dtg(text, TS.UTC).days_since_1950 == pytest.approx(e.days_since_1950, abs=1e-8)
     # two-digit years: 57-99 are 19YY, 00-56 20YY
@@ -244,7 +243,8 @@ def test_epoch_without_a_calendar_date_writes_no_text(name, epoch):
         with pytest.raises(ValueError, match=r"^Epoch \{ days_since_1950: .* \} has no ISO text: "):
             method()
     for form in ("15", "17", "19", "20"):
-        why = "the count is not finite or outside years 0000-9999$"
+        years = "1957-2056" if form == "15" else "0000-9999"
+        why = f"the count is not finite or outside years {years}$"
         with pytest.raises(ValueError, match=f"has no DTG{form} text: {why}"):
             getattr(epoch, "to_dtg_" + form)()
 
@@ -259,8 +259,32 @@ def test_epochs_at_the_ends_of_the_calendar_write_texts_that_read_back(date, has
     iso = e.to_iso()
     assert iso == "{:04}-{:02}-{:02}T00:00:00.000".format(*date)
     assert Epoch.from_iso(iso, TS.UTC).days_since_1950 == count
-    if has_dtg:
-        assert Epoch.from_dtg(e.to_dtg_20(), TS.UTC).days_since_1950 == count
+    for form in ("17", "19", "20"):
+        if has_dtg:
+            assert Epoch.from_dtg(getattr(e, "to_dtg_" + form)(), TS.UTC).days_since_1950 == count
+        else:
+            with pytest.raises(ValueError, match=f"has no DTG{form} text"):
+                getattr(e, "to_dtg_" + form)()
+
+
+@pytest.mark.parametrize(
+    "iso, dtg15",
+    [
+        ("1953-06-01T00:00:00", None),  # "53152..." would read back as 2053
+        ("1956-12-31T23:59:59.999", None),
+        ("1957-01-01T00:00:00", "57001000000.000"),
+        ("2056-12-31T23:59:59.999", "56366235959.999"),
+        ("2057-01-01T00:00:00", None),
+        ("2124-07-08T09:10:11.125", None),
+    ],
+)
+def test_dtg15_only_for_the_years_its_two_digits_read_back_as(iso, dtg15):
+    e = Epoch.from_iso(iso, TS.UTC)
+    if dtg15 is None:
+        with pytest.raises(ValueError, match=r"^Epoch \{ days_since_1950: .* \} has no DTG15 text: .* 1957-2056$"):
+            e.to_dtg_15()
     else:
-        with pytest.raises(ValueError, match="has no DTG20 text"):
-            e.to_dtg_20()
+        assert e.to_dtg_15() == dtg15
+        assert Epoch.from_dtg(dtg15, TS.UTC).days_since_1950 == pytest.approx(ds50(iso), abs=1e-9)
+    # the four-digit forms hold the same instant
+    assert Epoch.from_dtg(e.to_dtg_20(), TS.UTC).days_since_1950 == pytest.approx(ds50(iso), abs=1e-9)

@@ -1,13 +1,14 @@
 """TLE text within the format's limits: the reader refuses a field out of its range with the
-line, the columns and the field; a TLE whose fields two element lines cannot hold is refused
-when it is made by `TLE.from_elements`, and `TLE.lines` refuses (never writes '*') for one
-made elsewhere; whatever is written reads back. Parsed values are checked against
-python3-sgp4's reader."""
+line, the columns and the field; `TLE.from_elements` takes an element set as it is, also one
+whose fields two element lines cannot hold, and it propagates as python3-sgp4 does; `TLE.lines`
+refuses such a set with the field named (never writes '*' or a value that reads back as
+another); whatever is written reads back. Parsed values are checked against python3-sgp4's
+reader."""
 
 import math
 
 import pytest
-from sgp4.api import Satrec
+from sgp4.api import WGS72, Satrec
 from tle_cases import ISS, with_checksum
 
 from orvantis._orvantis.bodies import Satellite
@@ -103,39 +104,71 @@ def test_first_derivative_beyond_the_published_form_writes_back(text, value):
     assert tle.lines[0][33:43] == text
     assert TLE.from_lines(*tle.lines).lines == tle.lines
 
-def kep_state(epoch="2024-03-01T00:00:00", a=7000.0, e=0.001, i=51.6, raan=10.0, argp=20.0, ma=30.0):
+def kep_state(epoch="2024-03-01T00:00:00", a=7000.0, e=0.001, i=51.6, raan=10.0, argp=20.0, ma=30.0,
+              kind=KeplerianType.MeanBrouwerGP):
     return KeplerianState(
         Epoch.from_iso(epoch, TimeSystem.UTC),
         KeplerianElements(a, e, i, raan, argp, ma),
         ReferenceFrame.TEME,
-        KeplerianType.MeanBrouwerGP,
+        kind,
     )
+
+
+def sgp4_oracle(tle):
+    """python3-sgp4 (WGS-72, AFSPC mode) initialised with the TLE's type 0 elements."""
+    sat = Satrec()
+    sat.sgp4init(WGS72, "a", 0, tle.epoch.days_since_1950, tle.b_star, 0.0, 0.0, tle.eccentricity,
+                 tle.argument_of_perigee / DEG, tle.inclination / DEG, tle.mean_anomaly / DEG,
+                 tle.mean_motion / REV_PER_DAY, tle.raan / DEG)
+    return sat
+
+
+def kozai_state(**kwargs):
+    return kep_state(kind=KeplerianType.MeanKozaiGP, **kwargs)
 
 
 @pytest.mark.parametrize(
     "state, kwargs, field",
     [
-        (kep_state(), dict(norad_id=340000), "satellite number"),
-        (kep_state(), dict(norad_id=-1), "satellite number"),
-        (kep_state(), dict(norad_id=2**31 - 1), "satellite number"),
-        (kep_state(epoch="1956-12-31T12:00:00"), {}, "epoch"),
-        (kep_state(epoch="2057-01-01T00:00:00"), {}, "epoch"),
-        (kep_state(i=181.0), {}, "inclination"),
-        (kep_state(i=-0.5), {}, "inclination"),
-        (kep_state(a=1500.0), {}, "mean motion"),  # about 150 rev/day
-        (kep_state(), dict(force_properties=ForceProperties(0.0, 1.0, 2.0e10, 1.0, 1.0, 0.0, 0.0)), "B*"),
-        (kep_state(), dict(force_properties=ForceProperties(0.0, 1.0, 0.01, 1.0, 1.0, 1.0e10, 0.0)),
+        (kozai_state(), dict(norad_id=340000), "satellite number 340000"),
+        (kozai_state(), dict(norad_id=-1), "satellite number -1"),
+        (kozai_state(), dict(norad_id=2**31 - 1), "satellite number 2147483647"),
+        (kozai_state(epoch="1953-06-01T00:00:00"), {}, "epoch"),
+        (kozai_state(epoch="2057-01-01T00:00:00"), {}, "epoch"),
+        (kozai_state(i=181.0), {}, "inclination 181"),
+        (kozai_state(i=-0.5), {}, "inclination -0.5"),
+        (kozai_state(a=1500.0), {}, "mean motion"),  # about 150 rev/day, inside the Earth
+        (kozai_state(), dict(force_properties=ForceProperties(0.0, 1.0, 2.0e10, 1.0, 1.0, 0.0, 0.0)), "B*"),
+        (kozai_state(), dict(force_properties=ForceProperties(0.0, 1.0, 0.01, 1.0, 1.0, 1.0e10, 0.0)),
          "first derivative"),
-        (kep_state(), dict(force_properties=ForceProperties(0.0, 1.0, 0.01, 1.0, 1.0, 0.0, -1.0e9)),
+        (kozai_state(), dict(force_properties=ForceProperties(0.0, 1.0, 0.01, 1.0, 1.0, 0.0, -1.0e9)),
          "second derivative"),
-        (kep_state(), dict(designator="98067é"), "designator"),
-        (kep_state(), dict(designator="aéééé"), "designator"),  # cut at column 17 inside a character
     ],
 )
-def test_from_elements_refuses_what_the_lines_cannot_hold(state, kwargs, field):
+def test_from_elements_takes_what_the_lines_cannot_hold_and_lines_refuse_it(state, kwargs, field):
+    tle = TLE.from_elements(state, **kwargs)
+    assert tle.norad_id == kwargs.get("norad_id", 99999)
+    assert tle.epoch.days_since_1950 == state.epoch.days_since_1950
+    assert tle.inclination == state.inclination
+    # It propagates as SGP4 does, or fails where SGP4 fails (the decayed orbit at once, the
+    # huge B* within hours).
+    oracle = sgp4_oracle(tle)
+    for minutes in (0.0, 30.0, 720.0):
+        epoch = Epoch.from_days_since_1950(tle.epoch.days_since_1950 + minutes / 1440.0, TimeSystem.UTC)
+        # the oracle at the time the engine propagates to, from the same two day counts
+        code, r, v = oracle.sgp4_tsince((epoch.days_since_1950 - tle.epoch.days_since_1950) * 1440.0)
+        if code != 0:
+            with pytest.raises(ValueError, match="SGP4"):
+                tle.get_state_at_epoch(epoch)
+            continue
+        s = tle.get_state_at_epoch(epoch)
+        pos, vel = s.position, s.velocity
+        assert math.dist((pos.x, pos.y, pos.z), r) <= 1e-6, (field, minutes)
+        assert math.dist((vel.x, vel.y, vel.z), v) <= 1e-9, (field, minutes)
+    # Lines are refused with the field named, never written as other values.
     with pytest.raises(ValueError) as e:
-        TLE.from_elements(state, **kwargs)
-    assert field in str(e.value), str(e.value)
+        tle.lines
+    assert field in str(e.value) and "does not fit" in str(e.value), str(e.value)
 
 
 @pytest.mark.parametrize(

@@ -31,7 +31,9 @@ SAAL_API double UTCToET(double ds50UTC);
 /* Reads any of the DTG forms written below, or a plain "YYDDD.DDDDDDDD" epoch. NaN with the
  * last error set when the text cannot be read. */
 SAAL_API double DTGToUTC(const char* dtg);
-/* "YYDDDHHMMSS.SSS" */
+/* "YYDDDHHMMSS.SSS", years 1957 to 2056 only (the two-digit years DTGToUTC reads). Each
+ * writer gives the empty text, with the last error set, for a count it cannot write: not
+ * finite, or a year outside 0000-9999 (1957-2056 here). */
 SAAL_API void UTCToDTG15(double ds50UTC, char* dtg15);
 /* "YYYY/DDD.DDDDDDDD" */
 SAAL_API void UTCToDTG17(double ds50UTC, char* dtg17);

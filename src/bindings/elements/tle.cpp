@@ -59,10 +59,9 @@ void bind_tle(pybind11::module_& m) {
         ForceProperties force;
         if (auto p = a.opt<PyForceProperties*>(5)) force = (*p)->inner;
         std::string id = name ? *name : "SAT-" + std::to_string(norad);
-        TLE tle = value_or(TLE::create(id, norad, name, cls, designator, state, force));
-        // A TLE is made only when its two element lines can hold it.
-        if (auto st = tle.check_lines(); !st) throw kit::value_error(st.error());
-        return wrap(std::move(tle));
+        // Taken as it is: what the two element lines cannot hold is refused only when lines
+        // are written (`lines`).
+        return wrap(value_or(TLE::create(id, norad, name, cls, designator, state, force)));
       });
   c.static_method("propagate_batch", "propagate_batch(tles, epochs)", {"tles", "epochs"}, 2,
                   [](kit::Args& a) -> py::object {
@@ -86,8 +85,8 @@ void bind_tle(pybind11::module_& m) {
   c.getter("epoch", [](const W& w) { return wrap(w.inner.keplerian_state.epoch); });
   c.getter("type", [](const W& w) { return PyKeplerianType{{}, w.inner.keplerian_state.keplerian_type}; });
   c.getter("lines", [](const W& w) {
-    // Element sets made elsewhere (by propagation, fitting or conversion) may still hold a
-    // value the lines cannot.
+    // An element set may hold a value the lines cannot (it is taken as it is when made):
+    // refused with the field named rather than written as text that reads back otherwise.
     if (auto st = w.inner.check_lines(); !st) throw kit::value_error(st.error());
     auto lines = w.inner.get_lines();
     if (!lines) throw kit::unwrap_failed("\"" + lines.error() + "\"");

@@ -33,13 +33,14 @@ std::string iso_or_value_error(const Epoch& e) {
 }
 
 // The engine writes no DTG text (an empty one) for a count that is not finite or whose
-// year is outside 0000-9999: refused rather than handed out as a text that reads as NaN.
+// year is outside what the form holds (0000-9999; 1957-2056 for the two-digit year of
+// DTG15): refused rather than handed out as a text that reads as NaN or as another instant.
 template <std::string (*Write)(double)>
-std::string dtg_or_value_error(const Epoch& e, const char* form) {
+std::string dtg_or_value_error(const Epoch& e, const char* form, const char* years = "0000-9999") {
   std::string text = Write(e.days_since_1950);
   if (text.empty()) {
-    throw kit::value_error(fmt::format(
-        "{} has no {} text: the count is not finite or outside years 0000-9999", e.debug(), form));
+    throw kit::value_error(fmt::format("{} has no {} text: the count is not finite or outside years {}",
+                                       e.debug(), form, years));
   }
   return text;
 }
@@ -113,7 +114,7 @@ void bind_epoch(pybind11::module_& m) {
   c.method("to_iso", "to_iso($self)", {}, 0,
            [](const W& w, kit::Args&) { return iso_or_value_error(w.inner); });
   c.method("to_dtg_15", "to_dtg_15($self)", {}, 0, [](const W& w, kit::Args&) {
-    return dtg_or_value_error<saal::time::ds50_to_dtg15>(w.inner, "DTG15");
+    return dtg_or_value_error<saal::time::ds50_to_dtg15>(w.inner, "DTG15", "1957-2056");
   });
   c.method("to_dtg_17", "to_dtg_17($self)", {}, 0, [](const W& w, kit::Args&) {
     return dtg_or_value_error<saal::time::ds50_to_dtg17>(w.inner, "DTG17");

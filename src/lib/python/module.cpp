@@ -49,6 +49,12 @@ void register_bindings(py::module_& m) {
   register_thread_count_functions(m);
 }
 
+void refuse_subinterpreter() {
+  PyErr_SetString(PyExc_ImportError,
+                  "PyO3 modules do not yet support subinterpreters, see "
+                  "https://github.com/PyO3/pyo3/issues/576");
+}
+
 PyObject* module_init(ModuleCell& cell) {
   try {
     PyInterpreterState* interp = PyInterpreterState_Get();
@@ -58,11 +64,18 @@ PyObject* module_init(ModuleCell& cell) {
         PyErr_SetString(PyExc_SystemError, "attempted to fetch exception but none was set");
       return nullptr;
     }
+    // Only the main interpreter may import, whichever interpreter comes first: the
+    // binding library's start-up (get_internals) takes the GIL through the main
+    // interpreter's thread state, which in a sub-interpreter waits for ever on the GIL
+    // this thread already holds. A refused import records nothing, so the main
+    // interpreter can still import afterwards.
+    if (interp != PyInterpreterState_Main()) {
+      refuse_subinterpreter();
+      return nullptr;
+    }
     int64_t expected = -1;
     if (!cell.interpreter.compare_exchange_strong(expected, id) && expected != id) {
-      PyErr_SetString(PyExc_ImportError,
-                      "PyO3 modules do not yet support subinterpreters, see "
-                      "https://github.com/PyO3/pyo3/issues/576");
+      refuse_subinterpreter();
       return nullptr;
     }
     if (cell.module != nullptr) {

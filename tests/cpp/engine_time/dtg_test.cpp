@@ -53,7 +53,7 @@ TEST(DtgWrite, KnownInstantInAllForms) {
   EXPECT_EQ(write(UTCToDTG19, ds50), "1956Jan01120000.000");
   EXPECT_EQ(write(UTCToDTG20, ds50), "1956/001 1200 00.000");
   EXPECT_EQ(write(UTCToDTG17, ds50), "1956/001.50000000");
-  EXPECT_EQ(write(UTCToDTG15, ds50), "56001120000.000");
+  EXPECT_EQ(write(UTCToDTG15, ds50), "");  // "56..." would read back as 2056
 
   const double leap_day = erfa_ds50(2024, 2, 29, 6, 30, 15.25);
   EXPECT_EQ(write(UTCToDTG19, leap_day), "2024Feb29063015.250");
@@ -138,6 +138,39 @@ TEST(DtgWrite, NoTextForCountsWithoutADate) {
   }
   EXPECT_EQ(write(UTCToDTG20, erfa_ds50(9999, 12, 31, 23, 59, 59.999)), "9999/365 2359 59.999");
   EXPECT_EQ(write(UTCToDTG20, erfa_ds50(0, 1, 1)), "0000/001 0000 00.000");
+}
+
+// The two-digit year holds 1957-2056, the years DTGToUTC reads it as: a year of another
+// century has no DTG15 text (it would read back 100 years off). The year is the one after
+// rounding to the millisecond.
+TEST(DtgWrite, TwoDigitYearOnlyForTheYearsItReadsBackAs) {
+  const struct {
+    Ymdhms at;
+    const char* dtg15;  // "" for no text
+  } cases[] = {
+      {{1953, 6, 1, 0, 0, 0.0}, ""},
+      {{1956, 12, 31, 23, 59, 59.999}, ""},
+      {{1956, 12, 31, 23, 59, 59.9996}, "57001000000.000"},
+      {{1957, 1, 1, 0, 0, 0.0}, "57001000000.000"},
+      {{2056, 12, 31, 23, 59, 59.999}, "56366235959.999"},
+      {{2056, 12, 31, 23, 59, 59.9996}, ""},
+      {{2057, 1, 1, 0, 0, 0.0}, ""},
+      {{1900, 3, 1, 12, 0, 0.0}, ""},
+      {{2124, 7, 8, 9, 10, 11.125}, ""},
+  };
+  for (const auto& k : cases) {
+    const double ds50 = erfa_ds50(k.at);
+    const std::string text = write(UTCToDTG15, ds50);
+    EXPECT_EQ(text, k.dtg15) << ds50;
+    if (text.empty()) {
+      EXPECT_NE(timetest::last_error().find("outside years 1957-2056"), std::string::npos)
+          << timetest::last_error();
+    } else {
+      EXPECT_NEAR(DTGToUTC(text.c_str()), ds50, 0.5e-3 / kSecPerDay + 1e-11) << text;
+    }
+    // The four-digit forms hold every one of these years.
+    EXPECT_NEAR(DTGToUTC(write(UTCToDTG20, ds50).c_str()), ds50, 0.5e-3 / kSecPerDay + 1e-11);
+  }
 }
 
 // Texts, and the calendar instant each stands for.

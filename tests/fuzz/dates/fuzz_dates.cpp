@@ -4,7 +4,8 @@
 // Input: one text, given to both readers.
 //   DTG: the reader returns NaN (unreadable) or a finite count; every DTG form the writers
 //     produce for that count reads back to it within the text's resolution (1 ms, or 1e-8
-//     day for the day-fraction form; the two-digit-year form only for years 1957-2056).
+//     day for the day-fraction form); a writer may refuse (empty text) only a count outside
+//     the years its form holds: 0000-9999, or 1957-2056 for the two-digit year.
 //   ISO: the reader either panics (malformed text, its documented failure) or gives an
 //     epoch; nothing else is thrown. The epoch's checked ISO text reads back to it within
 //     1 ms (or, far from 1950, the resolution of the calendar split: a few spacings of the
@@ -50,8 +51,13 @@ void check_dtg(const std::string& text) {
   for (const Writer& w : kWriters) {
     char out[SAAL_TEXT_LEN + 1];
     w.write(v, out);
-    if (out[0] == '\0') continue;  // no text for this count (outside years 0000-9999)
-    if (w.write == UTCToDTG15 && (year < 1957 || year > 2056)) continue;
+    if (out[0] == '\0') {
+      // No text for this count: only outside the years the form holds.
+      const bool held = w.write == UTCToDTG15 ? year >= 1957 && year <= 2056 : year >= 0;
+      FUZZ_CHECK(!held, "'%s' reads as %.17g (DTG20 '%s'), which %s refuses", text.c_str(), v,
+                 dtg20, w.name);
+      continue;
+    }
     const double back = DTGToUTC(out);
     FUZZ_CHECK(within(v, back, w.half_resolution),
                "'%s' reads as %.17g; written as %s '%s', which reads as %.17g", text.c_str(), v,
