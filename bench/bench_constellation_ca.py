@@ -3,6 +3,7 @@ over one day with a 10 km threshold, for generated LEO catalogs, at several pool
 
     PYTHONPATH=build/pkg /usr/bin/python3 bench/bench_constellation_ca.py
     PYTHONPATH=build/pkg /usr/bin/python3 bench/bench_constellation_ca.py --sizes 1000 5000 --threads 1 8
+    PYTHONPATH=build/pkg /usr/bin/python3 bench/bench_constellation_ca.py --population mixed
 
 Each (size, threads) run is a fresh interpreter (the pool size is fixed at first use). It
 times
@@ -18,8 +19,9 @@ and prints the number of close approaches with a digest of the report (ids, epoc
 distances in report order), which must be the same at every pool size.
 
 The catalogs are synthetic, drawn with a fixed seed, their element sets written by the
-package's own TLE writer (TLE.from_elements, as examples/data/make_catalog.py does), with
-today's spread of LEO orbits:
+package's own TLE writer (TLE.from_elements, as examples/data/make_catalog.py does). The
+`leo` population (the default; its figures are compared across versions) has today's
+spread of LEO orbits:
 
     share  population               altitude (km)        inclination (deg)       e
     30 %   broadband shells         535-575              53.0, 70.0, 97.6        < 2e-4
@@ -28,6 +30,17 @@ today's spread of LEO orbits:
                                                          102, all +-0.3
     10 %   station region           350-450              51.6                    < 1e-3
     15 %   other LEO                perigee 300-1500     0-110                   < 0.05
+
+The `mixed` population draws 10 % of its objects from the eccentric classes (perigee and
+apogee altitudes in km, argument of perigee in deg) and the rest from the LEO mix above:
+
+    share of the 10 %   class      perigee     apogee           inclination   e           perigee arg.
+    55 %                GTO        200-700     35,000-36,500    0-30          0.71-0.73   any
+    30 %                Molniya    400-1000    12 h period      63.4          0.72-0.75   270 +- 10
+    5 %                 Tundra     24 h period, e 0.25-0.30     63.4          0.25-0.30   270 +- 5
+    10 %                HEO        2000-12000  e 0.8-0.9        0-90          0.80-0.90   any
+
+B* of an eccentric object follows its perigee altitude as for the LEO ones.
 """
 
 import argparse
@@ -76,20 +89,54 @@ def draw_orbit(rng):
     return a, e, rng.uniform(0.0, 110.0)
 
 
-def make_tles(n, seed=20240301):
+ECCENTRIC_SHARE = 0.10  # of the mixed population
+
+
+def semi_major_axis(period_hours):
+    """Semi-major axis (km) of a two-body orbit of the given period."""
+    n = 2.0 * math.pi / (period_hours * 3600.0)
+    return (MU / n**2) ** (1.0 / 3.0)
+
+
+def draw_eccentric(rng):
+    """(a km, e, i deg, argument of perigee deg) of one object of the eccentric classes above."""
+    u = rng.random()
+    if u < 0.55:  # GTO rocket bodies and debris
+        r_p = EARTH_RADIUS + rng.uniform(200.0, 700.0)
+        r_a = EARTH_RADIUS + rng.uniform(35000.0, 36500.0)
+        i = rng.choice([rng.uniform(3.0, 7.0), rng.uniform(18.0, 28.5), rng.uniform(0.0, 30.0)])
+        return 0.5 * (r_p + r_a), (r_a - r_p) / (r_a + r_p), i, rng.uniform(0.0, 360.0)
+    if u < 0.85:  # Molniya
+        a = semi_major_axis(11.967)
+        return a, 1.0 - (EARTH_RADIUS + rng.uniform(400.0, 1000.0)) / a, 63.4 + rng.gauss(0.0, 0.5), \
+            270.0 + rng.uniform(-10.0, 10.0)
+    if u < 0.90:  # Tundra
+        return semi_major_axis(23.934), rng.uniform(0.25, 0.30), 63.4 + rng.gauss(0.0, 0.3), \
+            270.0 + rng.uniform(-5.0, 5.0)
+    e = rng.uniform(0.8, 0.9)  # HEO science
+    return (EARTH_RADIUS + rng.uniform(2000.0, 12000.0)) / (1.0 - e), e, rng.uniform(0.0, 90.0), \
+        rng.uniform(0.0, 360.0)
+
+
+def make_tles(n, seed=20240301, population="leo"):
     from orvantis import elements, enums, propagation, time as otime
 
     rng = random.Random(seed)
     start = otime.Epoch.from_iso(START_ISO, enums.TimeSystem.UTC).days_since_1950
     tles = []
     for k in range(n):
-        a, e, i = draw_orbit(rng)
+        perigee = None
+        if population == "mixed" and rng.random() < ECCENTRIC_SHARE:
+            a, e, i, perigee = draw_eccentric(rng)
+        else:
+            a, e, i = draw_orbit(rng)
         altitude = a * (1.0 - e) - EARTH_RADIUS
         b_star = rng.uniform(0.5, 3.0) * 1e-4 * max(math.exp(-(altitude - 400.0) / 120.0) * 4.0, 0.2)
         epoch = round(start - rng.uniform(0.05, 1.5), 8)
+        node, argument, anomaly = rng.uniform(0, 360), rng.uniform(0, 360), rng.uniform(0, 360)
         state = elements.KeplerianState(
             otime.Epoch.from_days_since_1950(epoch, enums.TimeSystem.UTC),
-            elements.KeplerianElements(a, e, i, rng.uniform(0, 360), rng.uniform(0, 360), rng.uniform(0, 360)),
+            elements.KeplerianElements(a, e, i, node, argument if perigee is None else perigee, anomaly),
             enums.ReferenceFrame.TEME,
             enums.KeplerianType.MeanKozaiGP,
         )
@@ -98,13 +145,13 @@ def make_tles(n, seed=20240301):
     return tles
 
 
-def run_one(size, threads, threshold):
+def run_one(size, threads, threshold, population):
     """One measurement in this interpreter; prints a JSON line."""
     import orvantis
     from orvantis import bodies, enums, time as otime
 
     orvantis.set_thread_count(threads)
-    tles = make_tles(size)
+    tles = make_tles(size, population=population)
     start = otime.Epoch.from_iso(START_ISO, enums.TimeSystem.UTC)
     end = start + otime.TimeSpan.from_days(1.0)
 
@@ -139,16 +186,19 @@ def main():
     parser.add_argument("--threads", type=int, nargs="+", default=[1, 8])
     parser.add_argument("--threshold", type=float, default=10.0, help="km")
     parser.add_argument("--repeat", type=int, default=3, help="runs per case; the best is shown")
+    parser.add_argument("--population", choices=["leo", "mixed"], default="leo",
+                        help="the LEO mix, or 10 %% eccentric objects in it")
     parser.add_argument("--one", nargs=2, type=int, metavar=("SIZE", "THREADS"), help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.one:
-        run_one(args.one[0], args.one[1], args.threshold)
+        run_one(args.one[0], args.one[1], args.threshold, args.population)
         return
 
     env = dict(os.environ)
     env.pop("RAYON_NUM_THREADS", None)
     env.pop("RAYON_RS_NUM_CPUS", None)
-    print(f"get_ca_report_vs_many, one day, {args.threshold:g} km, best of {args.repeat} runs")
+    print(f"get_ca_report_vs_many, {args.population} population, one day, {args.threshold:g} km, "
+          f"best of {args.repeat} runs")
     print(f"{'objects':>8} {'threads':>7} {'build s':>8} {'screen s':>9} {'total s':>8} {'speed-up':>8} "
           f"{'found':>6}  digest")
     for size in args.sizes:
@@ -157,7 +207,7 @@ def main():
             runs = []
             for _ in range(args.repeat):
                 out = subprocess.run([sys.executable, __file__, "--one", str(size), str(threads),
-                                      "--threshold", str(args.threshold)],
+                                      "--threshold", str(args.threshold), "--population", args.population],
                                      env=env, check=True, capture_output=True, text=True).stdout
                 runs.append(json.loads(out.strip().splitlines()[-1]))
             best = min(runs, key=lambda r: r["build"] + r["screen"])

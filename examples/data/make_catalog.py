@@ -16,6 +16,18 @@ the same file:
     navigation (MEO)       100     GPS, Galileo, GLONASS and BeiDou planes, 19,100-23,200 km
     geostationary          350     42,164 km: 250 active slots near 0 deg, 100 drifting
                                    objects at 0.5-15 deg
+    GTO rocket bodies       70     perigee 200-700 km, apogee 35,300-36,300 km, 3-7 deg
+                                   (Kourou) and 18-28.5 deg (Cape Canaveral, Xichang,
+                                   Tanegashima, Sriharikota); B* 1e-4 to 2e-3
+    GTO debris              50     perigee 200-700 km, apogee 30,000-36,500 km, four
+                                   break-up families; B* 3e-4 to 8e-3
+    Molniya                 36     63.4 deg, 12 h, perigee 400-1000 km, argument of perigee
+                                   near 270 deg: satellites and their upper stages
+    Tundra                   6     63.4 deg, 24 h, e 0.25-0.30, argument of perigee near 270
+    HEO science              8     perigee 2000-8000 km, apogee 110,000-150,000 km, e 0.78-0.90
+
+The 170 eccentric objects, 5.7 % of the catalog as in today's public one, are drawn after
+all the others, so that those keep their elements whatever is added here.
 
 Epochs lie between 2024-02-28 12:00 and 2024-02-29 22:48 UTC, so every element set is
 0.05 to 1.5 days old at 2024-03-01 00:00 UTC, the start of the one-day screening window
@@ -33,6 +45,14 @@ at a chosen instant, offset by a chosen miss distance across the relative veloci
 planted pairs are printed at the end, checked on the element sets read back from the
 written lines.
 
+Five more encounters between 12:05 and 18:52 UTC involve an eccentric object near its
+perigee, where a 10-minute Hermite interpolation of its orbit is off by kilometres: a GTO
+rocket body 9.6 km from a sun-synchronous satellite (interpolated: 11.3 km), a Molniya
+satellite 10.5 km from a debris fragment (interpolated: 6.3 km), a GTO fragment and a
+small satellite near the station (3.8 km), a Molniya satellite and a broadband satellite
+(1.6 km), and two GTO objects both at perigee (2.9 km). The printout gives, for each, what
+10-minute ephemerides over that window make of it (Ephemeris.get_close_approach).
+
 Every line is written by the package's own TLE writer, `TLE.from_elements(...).lines`.
 
 Usage: PYTHONPATH=build/pkg python3 examples/data/make_catalog.py [--output PATH]
@@ -43,7 +63,7 @@ import math
 import random
 from pathlib import Path
 
-from orvantis import elements, enums, propagation, time
+from orvantis import bodies, elements, enums, propagation, time
 
 SEED = 20240301
 MU = 398600.8  # km^3/s^2, WGS-72 (the SGP4 constants)
@@ -341,6 +361,120 @@ def geostationary(count=350):
     return bodies
 
 
+# ---- eccentric orbits --------------------------------------------------------------------
+# They are drawn after every object above (and after its planted encounters), so that the
+# near-circular population keeps the elements it has always had.
+
+
+def log_uniform(low, high):
+    return math.exp(rng.uniform(math.log(low), math.log(high)))
+
+
+def semi_major_axis(period_hours):
+    """Semi-major axis (km) of a two-body orbit of the given period (h)."""
+    n = 2.0 * math.pi / (period_hours * 3600.0)
+    return (MU / n**2) ** (1.0 / 3.0)
+
+
+def apsides_orbit(perigee_altitude, apogee_altitude):
+    """(a km, e) of an orbit with the given perigee and apogee altitudes (km)."""
+    r_p, r_a = EARTH_RADIUS + perigee_altitude, EARTH_RADIUS + apogee_altitude
+    return 0.5 * (r_p + r_a), (r_a - r_p) / (r_a + r_p)
+
+
+def eccentric_body(name, numbers, design, a, e, i, perigee, b_star):
+    """A body at a random node and mean anomaly; the mean-motion derivative follows B*."""
+    return Body(name, catalog_number(*numbers), design, epoch_before_window(), a, e, i, rng.uniform(0, 360),
+                perigee, rng.uniform(0, 360), b_star, b_star * rng.uniform(0.005, 0.05))
+
+
+# Rocket bodies left in geostationary transfer orbit: name, inclination range (deg),
+# catalog number range, launch years, count. Perigees 200-700 km, apogees near the
+# geostationary altitude.
+GTO_ROCKET_BODIES = [
+    ("ARIANE 5 R/B", (3.0, 7.0), (24000, 58000), (1997, 2023), 20),
+    ("FALCON 9 R/B", (20.0, 28.5), (40000, 59000), (2014, 2024), 16),
+    ("CZ-3B R/B", (18.0, 28.5), (25000, 59000), (1997, 2024), 18),
+    ("ATLAS 5 CENTAUR R/B", (20.0, 27.0), (28000, 58000), (2003, 2024), 6),
+    ("H-2A R/B", (22.0, 28.5), (26000, 56000), (2002, 2023), 4),
+    ("GSLV R/B", (19.0, 21.0), (27000, 58000), (2001, 2023), 3),
+    ("DELTA 4 R/B", (24.0, 27.0), (27000, 45000), (2002, 2019), 3),
+]
+
+# Fragments of break-ups in transfer orbit: name, inclination range (deg), catalog number
+# range, launch designator of the parent (None: fragments of many launches, 1997-2023),
+# count. Their apogees spread below the geostationary altitude.
+GTO_DEBRIS = [
+    ("ATLAS 5 CENTAUR DEB", (26.0, 28.0), (44000, 59000), "09047", 18),
+    ("CZ-3B DEB", (24.0, 28.5), (40000, 59000), "12008", 14),
+    ("ARIANE 5 DEB", (4.0, 7.0), (30000, 59000), None, 10),
+    ("DELTA 2 DEB", (25.0, 28.5), (20000, 40000), "96006", 8),
+]
+
+
+def gto():
+    """Rocket bodies and debris in geostationary transfer orbit."""
+    bodies, fragments = [], []
+    for name, inclinations, numbers, years, count in GTO_ROCKET_BODIES:
+        for _ in range(count):
+            a, e = apsides_orbit(rng.uniform(200.0, 700.0), rng.uniform(35300.0, 36300.0))
+            bodies.append(eccentric_body(name, numbers, designator(*years, piece_letters=1), a, e,
+                                         rng.uniform(*inclinations), rng.uniform(0, 360), log_uniform(1e-4, 2e-3)))
+    for name, inclinations, numbers, launch, count in GTO_DEBRIS:
+        for _ in range(count):
+            a, e = apsides_orbit(rng.uniform(200.0, 700.0), rng.uniform(30000.0, 36500.0))
+            design = designator(1997, 2023, 2) if launch is None else designator(0, 0, rng.choice([2, 3]), launch)
+            fragments.append(eccentric_body(name, numbers, design, a, e, rng.uniform(*inclinations),
+                                            rng.uniform(0, 360), log_uniform(3e-4, 8e-3)))
+    return bodies, fragments
+
+
+def molniya():
+    """Molniya-type orbits: 63.4 deg, half a sidereal day, perigee 400-1000 km in the south
+    (argument of perigee near 270 deg): the satellites and their launchers' upper stages."""
+    series = [("MOLNIYA 1-{}", 14, (40, 93), (10000, 26000)), ("MOLNIYA 3-{}", 8, (30, 53), (13000, 27000)),
+              ("MERIDIAN {}", 4, (1, 9), (28900, 45000)), ("SL-6 R/B(2)", 10, None, (10000, 28000))]
+    bodies = []
+    for pattern, count, serials, numbers in series:
+        for _ in range(count):
+            name = pattern if serials is None else unique_name(lambda: pattern.format(rng.randint(*serials)))
+            a = semi_major_axis(11.967 + rng.gauss(0.0, 0.05))
+            e = 1.0 - (EARTH_RADIUS + rng.uniform(400.0, 1000.0)) / a
+            bodies.append(eccentric_body(name, numbers, designator(1975, 2022), a, e, 63.4 + rng.gauss(0.0, 0.6),
+                                         270.0 + rng.gauss(0.0, 6.0), log_uniform(5e-5, 1e-3)))
+    return bodies
+
+
+def tundra(count=6):
+    """Tundra orbits: 63.4 deg, one sidereal day, e 0.25-0.30, apogee in the north."""
+    names = ["COSMOS 2518", "COSMOS 2541", "COSMOS 2546", "COSMOS 2552", "SIRIUS 1", "SIRIUS 3"]
+    bodies = []
+    for k in range(count):
+        used_names.add(names[k])
+        bodies.append(eccentric_body(names[k], (25000, 59000), designator(2000, 2022), semi_major_axis(23.934),
+                                     rng.uniform(0.25, 0.30), 63.4 + rng.gauss(0.0, 0.3),
+                                     270.0 + rng.gauss(0.0, 3.0), 0.0))
+    return bodies
+
+
+def heo_science():
+    """Science missions on highly eccentric orbits: perigee 2000-8000 km and apogee
+    110,000-150,000 km up (e 0.78-0.90)."""
+    missions = [("XMM-NEWTON", 70.0), ("INTEGRAL", 55.0), ("CXO", 65.0), ("MMS 1", 28.0), ("MMS 2", 28.0),
+                ("CLUSTER II-FM5", 90.0), ("CLUSTER II-FM7", 90.0), ("THEMIS A", 10.0)]
+    bodies = []
+    for name, inclination in missions:
+        used_names.add(name)
+        a, e = apsides_orbit(rng.uniform(2000.0, 8000.0), rng.uniform(110000.0, 150000.0))
+        bodies.append(eccentric_body(name, (25000, 59000), designator(1999, 2015), a, e,
+                                     inclination + rng.gauss(0.0, 3.0), rng.uniform(0, 360), log_uniform(1e-6, 1e-5)))
+    return bodies
+
+
+def eccentric():
+    return [*gto(), molniya(), tundra(), heo_science()]
+
+
 # ---- planted encounters ------------------------------------------------------------------
 
 
@@ -379,12 +513,14 @@ def solve3(m, b):
     return out
 
 
-def plant(first, second, when, miss, coplanar=False):
+def plant(first, second, when, miss, coplanar=False, true_anomaly=None, below=False):
     """Moves `second` (its node, mean anomaly and semi-major axis at its own epoch) so that
     at `when` (days since 1950) it stands `miss` km from `first`, across their relative
-    velocity. The other elements of `second` stay as drawn. Of the two planes of its
-    inclination through that point, a coplanar encounter takes the one nearer to the plane
-    of `first`, a crossing one either at random."""
+    velocity, above it (away from the Earth) or `below` it. The other elements of `second`
+    stay as drawn, except that a given `true_anomaly` (deg) sets its argument of perigee so
+    that it passes there at that true anomaly. Of the two planes of its inclination through
+    that point, a coplanar encounter takes the one nearer to the plane of `first`, a
+    crossing one either at random."""
     r_a, v_a = state_at(first.tle(), when)
     # First guess from two-body geometry: the plane of the given inclination through the
     # target direction, and the argument of latitude there.
@@ -405,12 +541,27 @@ def plant(first, second, when, miss, coplanar=False):
     else:
         u = rng.choice(branches)
     node = node_of(u)
+    if true_anomaly is not None:
+        second.perigee = (u - true_anomaly) % 360.0
     nu = u - second.perigee
     second.a = rad * (1.0 + second.e * math.cos(math.radians(nu))) / (1.0 - second.e**2)
     dt = when - second.epoch
     node_rate, perigee_rate, anomaly_rate = secular_rates(second.a, second.e, i)
     second.node = (node - node_rate * dt) % 360.0
     second.anomaly = (true_to_mean_anomaly(nu - perigee_rate * dt, second.e) - anomaly_rate * dt) % 360.0
+    if true_anomaly is not None:
+        # Near the perigee of an eccentric orbit the first-order rates leave the first guess
+        # too far along the orbit for the Newton iteration: turn it to the target direction
+        # first, the mean anomaly moving as dM = dnu (1 - e^2)^(3/2) / (1 + e cos nu)^2.
+        for _ in range(20):
+            r_b, v_b = state_at(second.tle(), when)
+            h = [r_b[1] * v_b[2] - r_b[2] * v_b[1], r_b[2] * v_b[0] - r_b[0] * v_b[2], r_b[0] * v_b[1] - r_b[1] * v_b[0]]
+            cross = [r_b[1] * r_a[2] - r_b[2] * r_a[1], r_b[2] * r_a[0] - r_b[0] * r_a[2], r_b[0] * r_a[1] - r_b[1] * r_a[0]]
+            turn = math.atan2(sum(cross[k] * h[k] for k in range(3)) / norm(h), sum(r_b[k] * r_a[k] for k in range(3)))
+            if abs(turn) < 1e-7:
+                break
+            ratio = (1.0 - second.e**2) ** 1.5 / (1.0 + second.e * math.cos(math.radians(true_anomaly))) ** 2
+            second.anomaly = (second.anomaly + math.degrees(turn) * ratio) % 360.0
 
     offset = [0.0, 0.0, 0.0]
     for outer in range(3):
@@ -445,7 +596,7 @@ def plant(first, second, when, miss, coplanar=False):
         radial = unit(r_a)
         d = sum(radial[k] * w[k] for k in range(3))
         across = unit([radial[k] - d * w[k] for k in range(3)])
-        offset = [miss * x for x in across]
+        offset = [(-miss if below else miss) * x for x in across]
 
 
 def closest_approach(tle_a, tle_b, start, end, step):
@@ -512,7 +663,90 @@ def plant_encounters(pop):
     return out
 
 
+def at_true_anomaly(body, when, true_anomaly):
+    """Sets the mean anomaly of `body` at its epoch so that at `when` (days since 1950) it
+    stands near the given true anomaly (deg); first-order J2 rate of the mean anomaly."""
+    _, _, anomaly_rate = secular_rates(body.a, body.e, body.i)
+    body.anomaly = (true_to_mean_anomaly(true_anomaly, body.e) - anomaly_rate * (when - body.epoch)) % 360.0
+
+
+def when_at_declination(body, when, declination):
+    """The first instant (days since 1950) at or after `when` at which `body` crosses the
+    given declination (deg): 10 s steps over four hours, then linear interpolation."""
+    def offset(t):
+        r, _ = state_at(body.tle(), t)
+        return math.degrees(math.asin(r[2] / norm(r))) - declination
+
+    step = 10.0 / 86400.0
+    before = offset(when)
+    for k in range(1, 1441):
+        after = offset(when + k * step)
+        if (before < 0.0) != (after < 0.0):
+            return when + (k - after / (after - before)) * step
+        before = after
+    raise SystemExit(f"{body.name} does not reach declination {declination} deg")
+
+
+# Encounters of eccentric objects inside the window 12:05-18:52 UTC of the screening day,
+# near the eccentric object's perigee, where a 10-minute Hermite interpolation of its
+# orbit is off by kilometres. Each: the first object's population, the eccentric object's
+# population, hours after 2024-03-01 00:00 UTC, miss (km), the eccentric object's true
+# anomaly there (deg), whether it passes below the first object, and the declination (deg)
+# the encounter is moved to (the first crossing of it by the first object after that hour;
+# a Molniya orbit keeps its perigee near 270 deg so only meets at far southern latitudes).
+ECCENTRIC_PLANS = [
+    ("sso", "gto rocket bodies", 17.3, 9.6, 1.0, True, 1.5),
+    ("debris", "molniya", 15.0, 10.5, 2.0, False, -63.0),
+    ("station", "gto debris", 16.4, 3.8, -4.0, False, -2.0),
+    ("shell_70", "molniya", 17.3, 1.6, -1.0, True, -63.0),
+    ("gto rocket bodies", "gto debris", 14.3, 2.9, 3.0, False, None),
+]
+
+
+def plant_eccentric_encounters(pop, ecc, plans=ECCENTRIC_PLANS):
+    """Plants the encounters of eccentric objects; returns (first, second, planned instant,
+    planned miss) for each."""
+    names = ["shell_53", "shell_70", "shell_976", "polar", "sso", "station", "debris", "navigation", "geo",
+             "gto rocket bodies", "gto debris", "molniya", "tundra", "heo"]
+    groups = dict(zip(names, [*pop, *ecc]))
+    out = []
+    for first_group, second_group, hours, miss, true_anomaly, below, declination in plans:
+        first = rng.choice([b for b in groups[first_group] if not getattr(b, "planted", False)])
+        first.planted = True
+        when = SCREEN_START + hours / 24.0
+        if declination is not None:
+            when = when_at_declination(first, when, declination)
+        if first.e > 0.1:  # an eccentric first object meets near its own perigee too
+            at_true_anomaly(first, when, 0.0)
+        position = state_at(first.tle(), when)[0]
+        r = norm(position)
+        # The second object's plane must reach the meeting point.
+        reach = abs(math.degrees(math.asin(position[2] / r))) + 0.5
+        second = rng.choice([b for b in groups[second_group] if not getattr(b, "planted", False) and b.i > reach])
+        second.planted = True
+        # Keep the apogee of the eccentric object; its perigee comes to the meeting radius.
+        apogee = second.a * (1.0 + second.e)
+        second.e = (apogee - r) / (apogee + r * math.cos(math.radians(true_anomaly)))
+        plant(first, second, when, miss, true_anomaly=true_anomaly, below=below)
+        out.append((first, second, when, miss))
+    return out
+
+
 # ---- main --------------------------------------------------------------------------------
+
+# The window 12:05-18:52 UTC of 2024-03-01 in which the eccentric encounters lie.
+INTERPOLATION_WINDOW = (SCREEN_START + 725.0 / 1440.0, SCREEN_START + 1132.0 / 1440.0)
+
+
+def interpolated_approach(tle_a, tle_b):
+    """The closest approach (km) of two element sets over INTERPOLATION_WINDOW as their
+    ephemerides at the 10-minute step give it (Ephemeris.get_close_approach), as text."""
+    start, end = (time.Epoch.from_days_since_1950(t, enums.TimeSystem.UTC) for t in INTERPOLATION_WINDOW)
+    step = time.TimeSpan.from_minutes(10.0)
+    a, b = (bodies.Satellite.from_tle(t).get_ephemeris(start, end, step) for t in (tle_a, tle_b))
+    found = a.get_close_approach(b, 100.0)
+    return "none" if found is None else f"{found.distance:.3f} km at {found.epoch.to_iso()}"
+
 
 
 def main():
@@ -522,6 +756,9 @@ def main():
 
     population = [*broadband(), sun_synchronous(), station_region(), debris(), navigation(), geostationary()]
     encounters = plant_encounters(population)
+    eccentric_population = eccentric()
+    encounters += plant_eccentric_encounters(population, eccentric_population)
+    population += eccentric_population
 
     bodies = [b for group in population for b in group]
     rng.shuffle(bodies)
@@ -540,10 +777,13 @@ def main():
         tle_b = elements.TLE.from_lines(*written[second.number].lines())
         distance, t = closest_approach(tle_a, tle_b, when - 1.0 / 24.0, when + 1.0 / 24.0, 30.0 / 86400.0)
         iso = time.Epoch.from_days_since_1950(t, enums.TimeSystem.UTC).to_iso()
-        print(f"  {first.number:5d} {first.name:<20} {second.number:5d} {second.name:<20} "
-              f"{iso}  {distance:6.3f} km (planned {miss} km)")
-        if distance > 10.0:
-            raise SystemExit(f"encounter {first.name} / {second.name} missed: {distance:.3f} km")
+        line = (f"  {first.number:5d} {first.name:<20} {second.number:5d} {second.name:<20} "
+                f"{iso}  {distance:6.3f} km (planned {miss} km)")
+        if max(first.e, second.e) > 0.1:
+            line += f", 10-minute ephemerides: {interpolated_approach(tle_a, tle_b)}"
+        print(line)
+        if abs(distance - miss) > 0.05:
+            raise SystemExit(f"encounter {first.name} / {second.name} off its plan: {distance:.3f} km")
 
 
 if __name__ == "__main__":

@@ -12,9 +12,11 @@ The oracle, and why it cannot miss an approach:
 
 1. Every object is propagated by python3-sgp4 on a grid of step h (60 s) over the window.
 2. Bounds. Between two samples an object's acceleration is at most
-   |a| <= 1.01 mu / r^2 (two-body gravity; J2, drag and the rest stay well inside the 1 %),
-   taken at the object's smallest radius less what its speed can change it within a step,
-   and its speed at most the largest sampled speed plus |a| h.
+   |a| <= 1.01 mu / r^2 (two-body gravity; J2, drag, the Moon and the Sun stay well inside
+   the 1 %, from a 200 km perigee out to 150,000 km), taken at the object's smallest radius
+   less what its speed can change it within a step, and its speed at most the largest
+   sampled speed plus |a| h. Both hold for any eccentricity: near a low perigee the sampled
+   speed (10.3 km/s for a GTO object) and the radius bound carry them.
 3. Windows. Around each sample t_k the window |t - t_k| <= h/2 (clipped to the span). With
    the relative position and velocity dr, dv at t_k, the separation vector at t_k + tau
    differs from dr + dv tau by at most A tau^2 / 2, A = |a_i| + |a_j|, so the separation in
@@ -24,23 +26,33 @@ The oracle, and why it cannot miss an approach:
    less than R = D + 2 v_max h/2 + A_max (h/2)^2 apart at t_k, so only the pairs that share
    a cube of side R at t_k, or lie in neighbouring cubes, are looked at (numpy, per sample).
 4. Refinement. Golden-section search of the directly propagated separation over each
-   such window (a nearly straight relative path over one minute: the separation has one
-   minimum there), to 1e-4 s; each pair's true minimum is the least refined value.
+   such window (a nearly straight relative path over one minute: two objects d apart feel
+   gravities that differ by about 3 mu d / r^3, 4e-5 km/s^2 at 10 km near a 200 km perigee,
+   so the separation has one minimum there unless they pass slower than some 20 m/s) to
+   0.05 s (windows whose least separation cannot be under D stop here); then the root of
+   g = dr . d(dr)/dt (half the rate of the squared separation), bracketed around that point
+   and polished by regula falsi (the Illinois variant) to 1e-7 s. d(dr)/dt is the central difference of the propagated
+   positions over +-0.05 s (good to about 1e-8 km/s), not SGP4's own velocity: that is not
+   the rate of SGP4's positions (it differs by 2-60 mm/s in LEO and GEO and by up to
+   0.6 m/s near a GTO perigee), and its g = 0 would lie d |dv error| / |dv|^2 off the
+   minimum, seconds for a slow pass. An approach is such a stationary minimum inside the
+   span; separations at the span's ends while the objects close in or draw apart are not
+   approaches (they are counted apart). Each pair's true minimum is its least approach.
 
-Screening reports at most one approach per pair (its smallest). The comparison:
-- missed: a pair whose true minimum is under D that the report does not hold. It counts as
-  explained by interpolation only when its true minimum is at least D - margin
-  (the margin: how far the 10-minute interpolation can move a LEO separation) and the
-  package's own interpolated separation at the true epoch is not under D.
-- invented: a reported approach whose directly propagated separation at the reported
-  epoch differs from the reported distance by more than the margin, or whose pair's true
-  minimum is not under D + margin.
+Screening reports at most one approach per pair (its smallest). The comparison is exact:
+- missed: a pair whose true minimum is under D that the report does not hold;
+- invented: a reported pair whose true minimum is not under D;
+- off: a reported approach whose distance is more than 1 m from the pair's true minimum, or
+  whose epoch is more than 1 ms from it while the objects pass faster than 10 m/s.
+A pair whose true minimum lies within 1 m of D may be reported or not; when it is, it must
+match.
 """
 
 import argparse
 import math
 import sys
 import time
+from collections import namedtuple
 from multiprocessing import Pool
 from pathlib import Path
 
@@ -53,6 +65,15 @@ MU = 398600.8  # km^3/s^2 (WGS-72)
 START_JD = 2460370.5  # 2024-03-01 00:00 UTC
 SAMPLE_STEP = 60.0  # s
 GOLDEN = (math.sqrt(5.0) - 1.0) / 2.0
+GOLDEN_TOLERANCE = 0.05  # s, the golden-section search's last interval
+RATE_STEP = 0.05  # s, half the interval of the central difference of positions
+ROOT_TOLERANCE = 1e-7  # s, the regula falsi's last bracket
+DISTANCE_TOLERANCE = 1e-3  # km, a reported distance against the true minimum
+EPOCH_TOLERANCE = 1e-3  # s, a reported epoch against the true minimum's ...
+SLOW = 0.01  # km/s ... where the objects pass faster than this
+
+# A stationary minimum of a pair's separation: km, seconds after day0, relative speed km/s.
+Approach = namedtuple("Approach", "distance seconds speed")
 
 
 def read_catalog(path=SAMPLE):
@@ -155,30 +176,87 @@ class Oracle:
             return math.inf
         return math.dist(r1, r2)
 
-    def refine(self, i, j, a, b, tol=1e-4):
-        """Golden-section minimum of the direct separation over [a, b] (s after day0):
-        (distance km, seconds)."""
+    def rate(self, i, j, seconds):
+        """(g, |d(dr)/dt|, |dr|) of objects i and j at `seconds` after day0: dr their
+        separation vector (km), d(dr)/dt its rate from the positions RATE_STEP before and
+        after (km/s), g = dr . d(dr)/dt (km^2/s); None where SGP4 reports an error."""
+        fr = self.day0 + (seconds + np.array([-RATE_STEP, 0.0, RATE_STEP])) / 86400.0
+        jd = np.full(3, START_JD)
+        e1, r1, _ = self.sats[i].sgp4_array(jd, fr)
+        e2, r2, _ = self.sats[j].sgp4_array(jd, fr)
+        if e1.any() or e2.any():
+            return None
+        dr = r1 - r2
+        rate = (dr[2] - dr[0]) / (2.0 * RATE_STEP)
+        return float(dr[1] @ rate), float(np.linalg.norm(rate)), float(np.linalg.norm(dr[1]))
+
+    def refine(self, i, j, a, b, under=math.inf):
+        """The stationary minimum of the direct separation of objects i and j at or near the
+        least separation over [a, b] (s after day0), as an Approach; None when the
+        separation there only falls or rises (its minimum lies outside [a, b] or at an end
+        of the span), or when it cannot come under `under` km."""
         f = lambda t: self.distance_at(i, j, t)
-        c, d = b - GOLDEN * (b - a), a + GOLDEN * (b - a)
+        lo, hi = a, b
+        c, d = hi - GOLDEN * (hi - lo), lo + GOLDEN * (hi - lo)
         fc, fd = f(c), f(d)
-        while b - a > tol:
+        while hi - lo > GOLDEN_TOLERANCE:
             if fc < fd:
-                b, d, fd = d, c, fc
-                c = b - GOLDEN * (b - a)
+                hi, d, fd = d, c, fc
+                c = hi - GOLDEN * (hi - lo)
                 fc = f(c)
             else:
-                a, c, fc = c, d, fd
-                d = a + GOLDEN * (b - a)
+                lo, c, fc = c, d, fd
+                d = lo + GOLDEN * (hi - lo)
                 fd = f(d)
-        best = min((fc, c), (fd, d), (f(a), a), (f(b), b))
-        return best
+        least, t = min((fc, c), (fd, d))
+        # The minimum lies in [lo, hi]; the separation changes no faster than the speeds.
+        if least - (self.speed[i] + self.speed[j]) * (hi - lo) >= under:
+            return None
+        # g < 0 while the objects close in, > 0 while they draw apart: bracket its root,
+        # widening the bracket where the search ended on an end of [a, b].
+        span = self.offsets[-1]
+        for width in (GOLDEN_TOLERANCE, 0.1, 1.0, 10.0):
+            lo, hi = max(t - width, 0.0), min(t + width, span)
+            g_lo, g_hi = self.rate(i, j, lo), self.rate(i, j, hi)
+            if g_lo is None or g_hi is None:
+                return None
+            g_lo, g_hi = g_lo[0], g_hi[0]
+            if g_lo <= 0.0 <= g_hi:
+                break
+        else:
+            return None
+        side = 0
+        for _ in range(200):
+            if hi - lo <= ROOT_TOLERANCE or g_lo == g_hi:
+                break
+            t = hi - g_hi * (hi - lo) / (g_hi - g_lo)
+            if not lo < t < hi:
+                t = 0.5 * (lo + hi)
+            g = self.rate(i, j, t)[0]
+            if g < 0.0:
+                lo, g_lo = t, g
+                if side < 0:
+                    g_hi *= 0.5
+                side = -1
+            elif g > 0.0:
+                hi, g_hi = t, g
+                if side > 0:
+                    g_lo *= 0.5
+                side = 1
+            else:
+                lo = hi = t
+        t = lo if g_lo == g_hi else lo - g_lo * (hi - lo) / (g_hi - g_lo)
+        _, speed, distance = self.rate(i, j, t)
+        return Approach(distance, t, speed)
 
     def approaches(self, distance):
-        """{(i, j): (true minimum km, seconds after day0)} for every pair whose direct
-        separation comes under `distance`, and the number of windows refined."""
+        """{(i, j): Approach} of the least approach of every pair that comes under
+        `distance` (km), and the number of windows refined. Pairs under `distance` only at
+        an end of the span are left in self.at_ends {(i, j): km}."""
         h = SAMPLE_STEP
         span = self.offsets[-1]
         found = {}
+        self.at_ends = {}
         refined = 0
         reach_max = h / 2.0
         # A pair under `distance` somewhere in window k is within this much at t_k.
@@ -198,9 +276,16 @@ class Oracle:
             slack = 0.5 * (self.accel[pairs[:, 0]] + self.accel[pairs[:, 1]]) * reach**2
             for i, j in pairs[line - slack < distance]:
                 refined += 1
-                d, at = self.refine(int(i), int(j), lo, hi)
-                if d < distance and d < found.get((int(i), int(j)), (math.inf, 0.0))[0]:
-                    found[(int(i), int(j))] = (d, at)
+                key = (int(i), int(j))
+                for end in (lo, hi):
+                    if end in (0.0, span):
+                        d_end = self.distance_at(*key, end)
+                        if d_end < min(distance, self.at_ends.get(key, math.inf)):
+                            self.at_ends[key] = d_end
+                best = self.refine(*key, lo, hi, distance)
+                if best is not None and best.distance < distance and (key not in found
+                                                                      or best.distance < found[key].distance):
+                    found[key] = best
         return found, refined
 
 
@@ -221,47 +306,50 @@ def screen(catalog, day0, day1, distance):
     return report, c, index, start, end
 
 
-def compare(oracle, report, constellation, index, distance, margin):
+def compare(oracle, report, constellation, index, distance):
     """Lists comparing a report with the oracle, and the oracle's approaches:
-    missed and explained rows (index pair, true minimum km, seconds after day0, the package's
-    interpolated separation there), invented and matched rows (index pair, reported km,
-    direct km at the reported epoch, true minimum km), truth {index pair: (km, seconds)}."""
+    missed rows (index pair, true Approach, the package's interpolated separation at its
+    epoch), invented rows (index pair, reported km, direct km at the reported epoch, the
+    nearest true approach or None), off rows (index pair, reported km, reported seconds
+    after day0, true Approach), matched rows (index pair, reported km - true km, reported
+    epoch - true epoch in s, true Approach), truth {index pair: Approach} (every pair
+    under D + 1 m)."""
     from orvantis import enums, time as otime
 
-    truth, _ = oracle.approaches(distance)
+    truth, _ = oracle.approaches(distance + DISTANCE_TOLERANCE)
     reported = {}
     for ca in report.close_approaches:
         i, j = index[ca.primary_id], index[ca.secondary_id]
         reported[(min(i, j), max(i, j))] = ca
-    matched, invented = [], []
-    for key, ca in reported.items():
+    matched, invented, off = [], [], []
+    span = oracle.offsets[-1]
+    for key, ca in sorted(reported.items()):
         seconds = (ca.epoch.days_since_1950 - (START_JD - DS50_JD + oracle.day0)) * 86400.0
-        direct = oracle.distance_at(key[0], key[1], seconds)
-        true_min = truth.get(key, (math.inf, None))[0]
-        row = (key, ca.distance, direct, true_min)
-        if abs(direct - ca.distance) > margin or not true_min < distance + margin:
-            invented.append(row)
+        true = truth.get(key)
+        if true is None:
+            direct = oracle.distance_at(key[0], key[1], seconds)
+            near = oracle.refine(key[0], key[1], max(seconds - SAMPLE_STEP, 0.0), min(seconds + SAMPLE_STEP, span))
+            invented.append((key, ca.distance, direct, near))
+            continue
+        dd, dt = ca.distance - true.distance, seconds - true.seconds
+        if abs(dd) > DISTANCE_TOLERANCE or (true.speed > SLOW and abs(dt) > EPOCH_TOLERANCE):
+            off.append((key, ca.distance, seconds, true))
         else:
-            matched.append(row)
-    missed, explained = [], []
+            matched.append((key, dd, dt, true))
+    missed = []
     ids = {k: satellite_id for satellite_id, k in index.items()}
     ephemerides = None
-    for key, (d, at) in sorted(truth.items()):
-        if key in reported:
+    for key, true in sorted(truth.items()):
+        if key in reported or true.distance >= distance - DISTANCE_TOLERANCE:
             continue
         if ephemerides is None:  # the members' cached ephemerides (the screening built them)
             ephemerides = constellation.get_ephemeris(report.start, report.end, otime.TimeSpan.from_minutes(10.0))
-        epoch = otime.Epoch.from_days_since_1950(START_JD - DS50_JD + oracle.day0 + at / 86400.0,
+        epoch = otime.Epoch.from_days_since_1950(START_JD - DS50_JD + oracle.day0 + true.seconds / 86400.0,
                                                  enums.TimeSystem.UTC)
         a = ephemerides[ids[key[0]]].get_state_at_epoch(epoch)
         b = ephemerides[ids[key[1]]].get_state_at_epoch(epoch)
-        interpolated = a.position.distance(b.position)
-        row = (key, d, at, interpolated)
-        if d >= distance - margin and interpolated >= distance:
-            explained.append(row)
-        else:
-            missed.append(row)
-    return missed, explained, invented, matched, truth
+        missed.append((key, true, a.position.distance(b.position)))
+    return missed, invented, off, matched, truth
 
 
 def main():
@@ -269,7 +357,6 @@ def main():
     parser.add_argument("--hours", type=float, default=24.0)
     parser.add_argument("--from-hour", type=float, default=0.0)
     parser.add_argument("--distance", type=float, default=10.0)
-    parser.add_argument("--margin", type=float, default=3.5)
     parser.add_argument("--workers", type=int, default=4)
     args = parser.parse_args()
     catalog = read_catalog()
@@ -279,24 +366,36 @@ def main():
     t1 = time.perf_counter()
     oracle = Oracle(catalog, day0, day1, workers=args.workers)
     t2 = time.perf_counter()
-    missed, explained, invented, matched, truth = compare(oracle, report, c, index, args.distance, args.margin)
+    missed, invented, off, matched, truth = compare(oracle, report, c, index, args.distance)
     t3 = time.perf_counter()
     norad = [n for n, _, _ in catalog]
     name = lambda key: f"{norad[key[0]]}/{norad[key[1]]}"
-    print(f"{len(catalog)} objects, {args.hours:g} h from 2024-03-01 {args.from_hour:g} h, {args.distance:g} km, "
-          f"margin {args.margin:g} km")
+    at = lambda seconds: f"{args.from_hour + seconds / 3600.0:.4f} h"
+    print(f"{len(catalog)} objects, {args.hours:g} h from 2024-03-01 {args.from_hour:g} h, {args.distance:g} km")
     print(f"screening {t1 - t0:.1f} s, sampling {t2 - t1:.1f} s, brute force and comparison {t3 - t2:.1f} s")
-    print(f"true approaches under {args.distance:g} km: {len(truth)}; reported: {len(report.close_approaches)}")
-    worst = max((abs(r[1] - r[2]) for r in matched), default=0.0)
-    print(f"matched {len(matched)} (largest |reported - direct at the reported epoch| {worst:.4f} km)")
-    for key, d, at, interp in explained:
-        print(f"  not reported, explained by interpolation: {name(key)} true {d:.3f} km at {at:.1f} s, "
-              f"interpolated {interp:.3f} km")
-    for key, d, at, interp in missed:
-        print(f"  MISSED: {name(key)} true {d:.3f} km at {at:.1f} s, interpolated {interp:.3f} km")
-    for key, rep, direct, true_min in invented:
-        print(f"  INVENTED: {name(key)} reported {rep:.3f} km, direct {direct:.3f} km, true minimum {true_min:.3f}")
-    return 1 if missed or invented else 0
+    under = sum(1 for a in truth.values() if a.distance < args.distance)
+    print(f"true approaches under {args.distance:g} km: {under}; reported: {len(report.close_approaches)}")
+    worst_d = max((abs(r[1]) for r in matched), default=0.0)
+    worst_t = max((abs(r[2]) for r in matched if r[3].speed > SLOW), default=0.0)
+    print(f"matched {len(matched)} (largest |reported - true| {worst_d * 1000.0:.3f} m, epoch {worst_t * 1000.0:.3f} ms)")
+    ends = {k: d for k, d in oracle.at_ends.items() if k not in truth}
+    if ends:
+        print(f"under {args.distance:g} km only at an end of the span (no approach): "
+              + ", ".join(f"{name(k)} {d:.3f} km" for k, d in sorted(ends.items())))
+    for key, true in ((k, a) for k, a in sorted(truth.items()) if abs(a.distance - args.distance) < DISTANCE_TOLERANCE):
+        print(f"  within 1 m of the threshold (either way): {name(key)} true {true.distance:.6f} km")
+    for key, true, interpolated in missed:
+        print(f"  MISSED: {name(key)} true {true.distance:.4f} km at {at(true.seconds)} "
+              f"({true.speed:.3f} km/s), interpolated {interpolated:.4f} km there")
+    for key, rep, direct, near in invented:
+        nearest = "none" if near is None else f"{near.distance:.4f} km at {at(near.seconds)}"
+        print(f"  INVENTED: {name(key)} reported {rep:.4f} km, direct {direct:.4f} km at the reported epoch, "
+              f"nearest true approach {nearest}")
+    for key, rep, seconds, true in off:
+        print(f"  OFF: {name(key)} reported {rep:.4f} km at {at(seconds)}, true {true.distance:.4f} km at "
+              f"{at(true.seconds)} ({(rep - true.distance) * 1000.0:+.1f} m, {seconds - true.seconds:+.4f} s, "
+              f"{true.speed:.3f} km/s)")
+    return 1 if missed or invented or off else 0
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 """The shipped sample catalog examples/data/catalog.tle (written by make_catalog.py).
 
-It must load whole as a catalog, cover the orbit regimes the demo screens, and hold the
-planted encounters: each pair is checked with python-sgp4, which reads the lines straight
+It must load whole as a catalog, cover the orbit regimes the demo screens (eccentric ones
+included), and hold the planted encounters: each pair is checked with python-sgp4, which reads the lines straight
 from the file, so neither the catalog reader nor the package's propagator is the judge.
 """
 
@@ -29,6 +29,11 @@ PLANTED = [
     (37666, 37867, 22.1, 0.25),  # two sun-synchronous satellites
     (36166, 38611, 13.0, 5.5),  # geostationary slot / drifting transtage debris
     (44733, 49522, 17.2, 2.4),  # co-planar neighbours in the 53 deg shell
+    (36549, 39657, 17.95, 9.6),  # sun-synchronous / GTO rocket body near perigee
+    (44451, 19756, 15.31, 10.5),  # debris fragment / Molniya satellite near perigee
+    (50580, 22916, 17.06, 3.8),  # small satellite near the station / GTO fragment near perigee
+    (58863, 11027, 18.48, 1.6),  # broadband 70 deg / Molniya satellite near perigee
+    (30269, 47939, 14.3, 2.9),  # GTO rocket body / GTO fragment, both near perigee
 ]
 
 
@@ -71,6 +76,15 @@ def test_sample_covers_the_orbit_regimes(catalog):
     assert perigee_altitudes.min() > 200.0
     for inclination in (51.6, 53.0, 70.0, 87.9, 97.6):
         assert (np.abs(inclinations - inclination) < 0.1).sum() >= 100, inclination
+    # The eccentric classes, about 6 % of the catalog as of today's public one.
+    eccentricities = np.array([t.eccentricity for t in tles])
+    gto = (perigee_altitudes < 1000.0) & (apogee_altitudes > 30000.0) & (inclinations < 30.0)
+    molniya = (perigee_altitudes < 1000.0) & (np.abs(apogee_altitudes - 39700.0) < 1500.0)
+    tundra = (np.abs(inclinations - 63.4) < 1.5) & (eccentricities > 0.2) & (eccentricities < 0.35)
+    heo = (perigee_altitudes > 2000.0) & (apogee_altitudes > 100000.0)
+    assert gto.sum() >= 100 and molniya.sum() >= 30 and tundra.sum() >= 5 and heo.sum() >= 5
+    assert np.all(np.abs(inclinations[molniya] - 63.4) < 1.5)
+    assert 0.05 < (eccentricities > 0.1).mean() < 0.07
     b_stars = np.array([t.b_star for t in np.array(tles)[leo]])
     assert np.median(np.abs(b_stars)) == pytest.approx(2e-4, rel=0.9)
 
@@ -83,7 +97,7 @@ def distance_km(sat_a, sat_b, jd):
 
 
 @pytest.mark.parametrize("first, second, hours, miss", PLANTED, ids=[f"{a}-{b}" for a, b, *_ in PLANTED])
-def test_planted_encounter_comes_within_10_km(groups, first, second, hours, miss):
+def test_planted_encounter_passes_at_its_miss_distance(groups, first, second, hours, miss):
     sat_a = Satrec.twoline2rv(*groups[first][1:])
     sat_b = Satrec.twoline2rv(*groups[second][1:])
     # Closest approach within 20 minutes of the planned instant: a one-second grid, then a
@@ -96,6 +110,5 @@ def test_planted_encounter_comes_within_10_km(groups, first, second, hours, miss
     a = 0.5 * (d2[0] + d2[2]) - d2[1]
     b = 0.5 * (d2[2] - d2[0])
     closest = math.sqrt(max(d2[1] - b * b / (4 * a), 0.0)) if a > 0 else d[k]
-    assert closest < 10.0
     assert closest == pytest.approx(miss, abs=0.05)
     assert abs(offsets[k] * 86400.0) < 120.0  # at the planned instant, within two minutes

@@ -12,7 +12,7 @@ def test_demo_runs_every_step_on_the_sample_catalog():
                           capture_output=True, text=True, timeout=600)
     assert proc.returncode == 0, proc.stderr
     out = proc.stdout
-    assert "2805 element sets" in out
+    assert "2975 element sets" in out
     assert "close approaches under 10 km; the closest:" in out
     assert "passes above 10 deg" in out
     assert "position difference over the week: max" in out

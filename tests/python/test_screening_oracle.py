@@ -4,9 +4,12 @@ search of ca_oracle.py, which cannot miss one (see its notes).
 
 The brute force runs on the whole catalog over 12:05-18:52 UTC on 2024-03-01 (6 h 47 min,
 not a whole number of 10-minute steps); `python3 tests/python/ca_oracle.py` runs the whole
-day. Smaller fixtures from the same catalog show single faults: an approach in the last,
-shorter step of a window, and pairs whose mean apogee/perigee bands lie more than the
-threshold apart although they meet.
+day. Every approach under the threshold must be reported and none above it, each at the
+true minimum's distance within 1 m and epoch within 1 ms (where the objects pass faster
+than 10 m/s). Smaller fixtures from the same catalog show single faults: an approach in the
+last, shorter step of a window, pairs whose mean apogee/perigee bands lie more than the
+threshold apart although they meet, and eccentric objects near their perigee, where a
+10-minute interpolation of the orbit is kilometres off.
 """
 
 import math
@@ -23,9 +26,6 @@ from orvantis._orvantis.time import Epoch
 import ca_oracle
 
 START_DS50 = ca_oracle.START_JD - ca_oracle.DS50_JD  # 2024-03-01 00:00 UTC
-# Interpolation on the 10-minute grid moves a LEO position by up to about 3.5 km; a pair
-# under the threshold that screening leaves out must lie within that of it.
-MARGIN = 3.5  # km
 THRESHOLD = 10.0  # km
 WINDOW = (725.0 / 1440.0, 1132.0 / 1440.0)  # 12:05 to 18:52, days after START
 
@@ -47,22 +47,20 @@ def epoch(days_after_start):
 def test_screening_of_the_sample_catalog_agrees_with_brute_force(catalog):
     report, constellation, index, _, _ = ca_oracle.screen(catalog, *WINDOW, THRESHOLD)
     oracle = ca_oracle.Oracle(catalog, *WINDOW, workers=min(4, os.cpu_count() or 1))
-    missed, explained, invented, matched, truth = ca_oracle.compare(oracle, report, constellation, index, THRESHOLD,
-                                                                    MARGIN)
-    assert len(truth) > 100  # the window is busy
-    assert missed == [] and invented == []
-    assert len(matched) + len(explained) == len(truth)
-    # Reported distances are the separations at the reported epochs, to far better than the
-    # margin: both objects' interpolation errors nearly cancel at an encounter.
-    assert max(abs(reported - direct) for _, reported, direct, _ in matched) < 0.5
+    missed, invented, off, matched, truth = ca_oracle.compare(oracle, report, constellation, index, THRESHOLD)
+    assert len(truth) > 100  # the window is busy ...
+    eccentric = [k for k in truth if max(oracle.sats[k[0]].ecco, oracle.sats[k[1]].ecco) > 0.1]
+    assert len(eccentric) >= 5  # ... eccentric orbits included
+    assert missed == []
+    assert invented == []
+    assert off == []
 
 
 def true_minimum(rows, day0, day1):
     """(km, days after START) of the smallest direct separation of two element sets."""
     oracle = ca_oracle.Oracle(rows, day0, day1)
     found, _ = oracle.approaches(2.0 * THRESHOLD)
-    d, seconds = found[(0, 1)]
-    return d, day0 + seconds / 86400.0
+    return found[(0, 1)].distance, day0 + found[(0, 1)].seconds / 86400.0
 
 
 def reports_of_the_pair(rows, day0, day1, threshold):
@@ -82,6 +80,13 @@ def reports_of_the_pair(rows, day0, day1, threshold):
             "vs_many": vs_many.close_approaches}
 
 
+def assert_reported_at(found, road, d, at):
+    """One approach, at the true minimum (d km, `at` days after START) to 1 m and 1 ms."""
+    assert len(found) == 1, road
+    assert found[0].distance == pytest.approx(d, abs=1e-3), road
+    assert (found[0].epoch.days_since_1950 - START_DS50 - at) * 86400.0 == pytest.approx(0.0, abs=1e-3), road
+
+
 def test_approach_in_the_last_shorter_step_of_a_window_is_found(catalog):
     # 0.28 km at 18:48:55, three minutes before the window ends at 18:52; the last full
     # 10-minute step from 12:05 ends at 18:45.
@@ -89,9 +94,7 @@ def test_approach_in_the_last_shorter_step_of_a_window_is_found(catalog):
     d, at = true_minimum(rows, *WINDOW)
     assert d < 0.3 and WINDOW[1] - 7.0 / 1440.0 < at < WINDOW[1]
     for road, found in reports_of_the_pair(rows, *WINDOW, 1.0).items():
-        assert len(found) == 1, road
-        assert found[0].distance == pytest.approx(d, abs=0.05), road
-        assert (found[0].epoch.days_since_1950 - START_DS50 - at) * 86400.0 == pytest.approx(0.0, abs=2.0), road
+        assert_reported_at(found, road, d, at)
 
 
 @pytest.mark.parametrize("primary, secondary", [(44423, 48030), (48931, 52333), (49227, 50318)])
@@ -107,6 +110,26 @@ def test_pairs_whose_mean_apsides_lie_apart_are_screened(catalog, primary, secon
     d, at = true_minimum(rows, 0.0, 1.0)
     assert d < THRESHOLD
     for road, found in reports_of_the_pair(rows, 0.0, 1.0, THRESHOLD).items():
-        assert len(found) == 1, road
-        assert found[0].distance == pytest.approx(d, abs=0.1), road
-        assert (found[0].epoch.days_since_1950 - START_DS50 - at) * 86400.0 == pytest.approx(0.0, abs=2.0), road
+        assert_reported_at(found, road, d, at)
+
+
+# Encounters make_catalog.py plants near the perigee of an eccentric object (the second):
+# 10-minute ephemerides from 12:05 put the first pair 11.3 km apart, the second 6.3 km.
+ECCENTRIC = [
+    (36549, 39657, 9.60),  # sun-synchronous satellite / GTO rocket body: found only on the propagator
+    (44451, 19756, 10.50),  # debris fragment / Molniya satellite: not an approach under 10 km
+    (58863, 11027, 1.60),  # broadband satellite / Molniya satellite (interpolated: 7.2 km)
+    (30269, 47939, 2.90),  # two GTO objects, both near perigee
+]
+
+
+@pytest.mark.parametrize("primary, secondary, miss", ECCENTRIC, ids=[f"{a}-{b}" for a, b, _ in ECCENTRIC])
+def test_eccentric_encounters_are_reported_as_propagated(catalog, primary, secondary, miss):
+    rows = by_norad(catalog, primary, secondary)
+    d, at = true_minimum(rows, *WINDOW)
+    assert d == pytest.approx(miss, abs=0.01)
+    for road, found in reports_of_the_pair(rows, *WINDOW, THRESHOLD).items():
+        if d < THRESHOLD:
+            assert_reported_at(found, road, d, at)
+        else:
+            assert found == [], road
