@@ -214,7 +214,6 @@ NAN = float("nan")
         (0.0, 0.1, NAN, "step must be a finite time span, got nan days"),
         (0.0, 0.0, 0.01, "Ephemeris span must not be empty"),
         (0.0, NAN, 0.01, "end_epoch must be a finite epoch, got nan days since 1950"),
-        (0.0, 1e12, 1 / 1440, "Ephemeris grid over 1000000000000 days at a step of 60"),
     ],
 )
 def test_ephemeris_requests_that_cannot_make_a_grid_raise(start_offset, end_offset, step_days, message):
@@ -244,7 +243,6 @@ def test_plot_data_has_one_sample_per_step():
         (1.0, 0.0, "Plot data step must be a positive number of days"),
         (1.0, -0.25, "Plot data step must be a positive number of days"),
         (1.0, NAN, "step must be a finite time span, got nan days"),
-        (1e12, 1 / 1440, "Plot data grid over 1000000000000 days at a step of 60"),
     ],
 )
 def test_plot_data_requests_that_cannot_advance_raise(end_offset, step_days, message):

@@ -132,8 +132,8 @@ TEST(Observatory, EphemerisRequestsThatCannotMakeAGridAreRefused) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     double end_offset, step;
-  } cases[] = {{0.0, 0.01},  {0.1, 0.0},       {0.1, -1.0},  {0.1, std::nan("")},
-               {0.1, inf},   {std::nan(""), 0.01}, {inf, 0.01}, {1e12, kMinute}};
+  } cases[] = {{0.0, 0.01}, {0.1, 0.0},          {0.1, -1.0},  {0.1, std::nan("")},
+               {0.1, inf},  {std::nan(""), 0.01}, {inf, 0.01}, {-inf, 0.01}};
   for (const auto& c : cases) {
     auto e = o.get_ephemeris(utc(t0), utc(t0 + c.end_offset), TimeSpan::from_days(c.step));
     EXPECT_FALSE(e) << c.end_offset << " " << c.step;

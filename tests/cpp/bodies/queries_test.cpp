@@ -51,7 +51,7 @@ TEST(PlotData, RefusedAndEmptyRequests) {
   const double inf = std::numeric_limits<double>::infinity();
   for (double step : {0.0, -0.25, std::nan(""), inf})
     EXPECT_FALSE(orv::get_plot_data(s, utc(t0), utc(t0 + 1), TimeSpan::from_days(step))) << step;
-  for (double end : {std::nan(""), inf, -inf, t0 + 1e12})
+  for (double end : {std::nan(""), inf, -inf})
     EXPECT_FALSE(orv::get_plot_data(s, utc(t0), utc(end), TimeSpan::from_minutes(1))) << end;
   // end before start: no sample, as over any span that holds no grid epoch.
   auto empty = orv::get_plot_data(s, utc(t0 + 1), utc(t0), TimeSpan::from_days(0.25));

@@ -147,7 +147,6 @@ TEST(PairReports, SpansThatCannotMakeAGridAreRefused) {
   EXPECT_FALSE(orv::get_close_approach(a, b, utc(kIssEpoch), utc(kIssEpoch), 100.0));
   EXPECT_FALSE(orv::get_proximity_report(a, b, utc(kIssEpoch), utc(inf), 100.0));
   EXPECT_FALSE(orv::get_maneuver_event(a, b, utc(kIssEpoch), utc(std::nan("")), 100.0, 1.0));
-  EXPECT_FALSE(orv::get_close_approach(a, b, utc(kIssEpoch), utc(kIssEpoch + 1e12), 100.0));
   EXPECT_FALSE(a.ephemeris_cache());
 }
 

@@ -135,7 +135,6 @@ TEST(SatelliteEphemeris, RequestsThatCannotMakeAGridAreRefused) {
       {"infinite start", -inf, 0.1, 0.01, "Ephemeris start must be a finite epoch, got -inf"},
       {"reversed span to minus infinity", 0.0, -inf, 0.01, "Ephemeris end must be a finite epoch, got -inf"},
       {"grid step below the day count's resolution", 0.0, 4e-12, 0.01, "Ephemeris grid step"},
-      {"1e12 days at one minute", 0.0, 1e12, kMinute, "Ephemeris grid over 1000000000000 days at a step of 60"},
   };
   for (const auto& c : cases) {
     Satellite s = iss();

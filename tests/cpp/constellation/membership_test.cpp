@@ -130,15 +130,19 @@ TEST(BatchEpochGrid, RefusesStepsThatCannotAdvance) {
 
 TEST(BatchEpochGrid, RefusesGridsWithoutABound) {
   const double inf = std::numeric_limits<double>::infinity();
-  for (double end : {kNan, inf, -inf, 100.0 + 1e12}) {
+  for (double end : {kNan, inf, -inf}) {
     auto grid = orv::batch_epoch_grid(utc(100.0), utc(end), TimeSpan::from_minutes(1));
     ASSERT_FALSE(grid) << end;
-    EXPECT_EQ(grid.error().rfind("Batch ephemeris ", 0), 0u) << grid.error();
+    EXPECT_EQ(grid.error().rfind("Batch ephemeris end must be a finite epoch", 0), 0u) << grid.error();
   }
   EXPECT_FALSE(orv::batch_epoch_grid(utc(inf), utc(100.0), TimeSpan::from_minutes(1)));
   // The bound: (last - first) / step + 1 epochs, at most orv::kMaxGridEpochs. Spans of
-  // whole numbers of a power-of-two step keep the count exact.
+  // whole numbers of a power-of-two step keep the count exact. (Only grids just past the
+  // bound are tried: a bound that failed would cost the whole grid.)
   const double step = 0.25, first = 1000.0;
+  auto past = orv::batch_epoch_grid(utc(first), utc(first + orv::kMaxGridEpochs * step), TimeSpan::from_days(step));
+  ASSERT_FALSE(past);
+  EXPECT_NE(past.error().find("would hold more than the 10000000 epochs"), std::string::npos) << past.error();
   EXPECT_TRUE(orv::check_grid_extent(first, first + (orv::kMaxGridEpochs - 1) * step, step, "Batch ephemeris"));
   auto over = orv::check_grid_extent(first, first + orv::kMaxGridEpochs * step, step, "Batch ephemeris");
   ASSERT_FALSE(over);

@@ -233,7 +233,7 @@ TEST(Reports, RefuseSpansThatCannotMakeAGrid) {
   Satellite target = bodies_test::mate();
   const orv::Observatory site(45.0, -75.0, 0.1);
   const double inf = std::numeric_limits<double>::infinity();
-  for (double end : {kT0, kNan, inf, kT0 + 1e12}) {
+  for (double end : {kT0, kNan, inf}) {
     EXPECT_FALSE(orv::get_ca_report_vs_many(c, utc(kT0), utc(end), 10.0)) << end;
     EXPECT_FALSE(orv::get_proximity_report_vs_many(c, utc(kT0), utc(end), 10.0));
     EXPECT_FALSE(orv::get_ca_report_vs_one(c, target, utc(kT0), utc(end), 10.0));
