@@ -13,7 +13,7 @@
 //
 // An end before start gives ephemerides of the single state at start (ephemeris_grid.h;
 // caches covering start are reused), so a report over such a span holds what that instant
-// shows: in practice an empty list.
+// shows: proximity events of pairs within the threshold at start, in practice nothing else.
 //
 // Errors (texts): a request that cannot make an ephemeris grid (an epoch that is not
 // finite, end equal to start, a step or minimum duration that is zero, negative or not a
