@@ -32,9 +32,9 @@ struct MemberEphemeris {
 // Builds (or reuses) the ephemeris of every given member over [start, end] with `step`;
 // result i belongs to members[i]: none where the member has no propagator or a state
 // cannot be propagated (Satellite::get_ephemeris).
-// Error text: a step that is not a positive number of days or a span that is not positive
-// (checked before anything is built, so an empty list fails alike); otherwise the first
-// member error in member order.
+// Error text: an epoch that is not finite, a step that is not a positive number of days or
+// an empty span (checked before anything is built, so an empty list fails alike);
+// otherwise the first member error in member order (a grid of too many epochs).
 Result<std::vector<std::optional<Ephemeris>>> build_member_ephemerides(std::span<const MutableMember> members,
                                                                       const Epoch& start, const Epoch& end,
                                                                       const TimeSpan& step);

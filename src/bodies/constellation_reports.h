@@ -11,9 +11,14 @@
 // order, so a report is the same at any thread count. Records name satellites by the ids
 // stored in the ephemerides.
 //
-// Errors (texts): a span or step that cannot make an ephemeris grid (end not after start, a
-// step or minimum duration that is zero, negative or not a number), and the errors of the
-// searches (a scan that cannot advance). Panic: a satellite whose propagator holds no TLE.
+// An end before start gives ephemerides of the single state at start (ephemeris_grid.h;
+// caches covering start are reused), so a report over such a span holds what that instant
+// shows: proximity events of pairs within the threshold at start, in practice nothing else.
+//
+// Errors (texts): a request that cannot make an ephemeris grid (an epoch that is not
+// finite, end equal to start, a step or minimum duration that is zero, negative or not a
+// number, a grid of too many epochs), and the errors of the searches (a scan that cannot
+// advance). Panic: a satellite whose propagator holds no TLE.
 #pragma once
 
 #include "src/bodies/constellation.h"

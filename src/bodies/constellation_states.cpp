@@ -12,13 +12,17 @@ namespace orv {
 
 namespace {
 
-Status check_step(const TimeSpan& step, const Epoch& start, const char* what) {
+// Refuses a grid over [start, end] at `step` that does not advance or has no bound (a step
+// that is not a positive finite number of days, or too small to change start's day count;
+// the extents that check_grid_extent refuses).
+Status check_step(const TimeSpan& step, const Epoch& start, const Epoch& end, const char* what) {
   const double days = step.in_days();
-  if (!(days > 0.0)) return err(fmt::format("{} step must be a positive number of days, got {}", what, days));
+  if (!(days > 0.0) || !std::isfinite(days))
+    return err(fmt::format("{} step must be a positive number of days, got {}", what, days));
   if (start.days_since_1950 + days == start.days_since_1950)
     return err(fmt::format("{} step of {} s is too small to advance the day count {}", what, days * 86400.0,
                            start.days_since_1950));
-  return {};
+  return check_grid_extent(start.days_since_1950, end.days_since_1950, days, what);
 }
 
 // Each member's states at `epochs`, one member per unit of work, in member order.
@@ -38,7 +42,8 @@ Keyed<std::vector<std::optional<CartesianState>>> states_at(const Constellation&
 }  // namespace
 
 Result<std::vector<Epoch>> batch_epoch_grid(const Epoch& start, const Epoch& end, const TimeSpan& step) {
-  if (auto checked = check_step(step, start, "Batch ephemeris"); !checked) return std::move(checked).take_error();
+  if (auto checked = check_step(step, start, end, "Batch ephemeris"); !checked)
+    return std::move(checked).take_error();
   const double h = step.in_days();
   const double last = end.days_since_1950;
   std::vector<Epoch> grid{start};
@@ -74,7 +79,7 @@ Result<Keyed<std::vector<std::optional<CartesianState>>>> get_batch_ephemeris(co
 
 Result<Keyed<OrbitPlotData>> get_plot_data(const Constellation& constellation, const Epoch& start, const Epoch& end,
                                            const TimeSpan& step) {
-  if (auto checked = check_step(step, start, "Plot data"); !checked) return std::move(checked).take_error();
+  if (auto checked = check_step(step, start, end, "Plot data"); !checked) return std::move(checked).take_error();
   const auto members = constellation.members();
   std::vector<Result<std::optional<OrbitPlotData>>> found(members.size(), std::optional<OrbitPlotData>());
   pool::parallel_for(members.size(),

@@ -25,8 +25,9 @@ namespace orv {
 // appended while t_k < end or |t_k - end| < 1e-10 day (raw day counts; end's time system is
 // not consulted; step_grid.h). start = end, or start after end, gives [start]; a span of
 // exactly n steps gives n + 1 epochs (the grid of Satellite::get_ephemeris at the same step).
-// Error text: a step that is not a positive number of days, or one too small to advance
-// start's day count (the grid would not end).
+// Error text: a step that is not a positive finite number of days, or one too small to
+// advance start's day count (the grid would not end); a start or end that is not finite,
+// or a grid of more than kMaxGridEpochs epochs (step_grid.h).
 Result<std::vector<Epoch>> batch_epoch_grid(const Epoch& start, const Epoch& end, const TimeSpan& step);
 
 // Each member's state at `epoch`.
@@ -43,9 +44,9 @@ Result<Keyed<std::vector<std::optional<CartesianState>>>> get_batch_ephemeris(co
                                                                               const TimeSpan& step);
 
 // Each member's orbit plot data (get_plot_data of satellite_queries.h); members without it
-// (no propagator, a state missing) are left out. Error text: a step that is not a positive
-// number of days; otherwise the first member error in member order (end before start, a
-// step too small to advance).
+// (no propagator, a state missing) are left out; an end before start gives every member
+// with a state at start an empty plot. Error text: a request the batch epoch grid refuses
+// (checked before any member is visited).
 Result<Keyed<OrbitPlotData>> get_plot_data(const Constellation& constellation, const Epoch& start, const Epoch& end,
                                            const TimeSpan& step);
 

@@ -10,12 +10,17 @@
 //   where the span is not a whole number of steps, so the ephemeris covers the whole
 //   requested span and every search over it reaches `end`.
 //
-// A grid must advance: a step that is not a positive number, a span that is not positive,
-// or a grid step too small to change the day count is refused with an error text before
-// any epoch is produced.
+// An end before start (raw day counts) gives the grid of start alone: an ephemeris of the
+// single state at start, over which every search finds what that one state shows.
+//
+// A grid must advance and stay bounded: a start or end that is not finite, a step that is
+// not a positive number, an end equal to start, a grid step too small to change the day
+// count, or a grid of more than kMaxGridEpochs epochs (step_grid.h) is refused with an
+// error text before any epoch is produced.
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "src/lib/result.h"
@@ -24,17 +29,19 @@
 
 namespace orv {
 
-// Refuses a step that is not a positive number of days and a span whose raw day counts
-// do not put `end` after `start`. `what` names the request in the text ("Ephemeris").
+// Refuses a start or end that is not finite, a step that is not a positive finite number
+// of days, and an end whose raw day count equals start's. `what` names the request in the
+// text ("Ephemeris").
 Status check_grid_request(const Epoch& start, const Epoch& end, const TimeSpan& step, const std::string& what);
 
-// The grid step (days) of a checked request. The epoch difference of a time-system pair
-// that cannot be converted (start in UT1 or TT) is a broken invariant: Panic carrying
-// "called `Result::unwrap()` on an `Err` value: \"<text>\"". A grid step that is not
-// positive (end not after start once converted) or does not advance start's day count is
-// an error text.
-Result<double> ephemeris_grid_step(const Epoch& start, const Epoch& end, const TimeSpan& step,
-                                   const std::string& what);
+// The grid step (days) of a checked request, or none when end lies before start (raw day
+// counts: the grid is start alone). The epoch difference of a time-system pair that cannot
+// be converted (start in UT1 or TT) is a broken invariant: Panic carrying "called
+// `Result::unwrap()` on an `Err` value: \"<text>\"". Error text: a grid step that is not
+// positive (end not after start once converted), one that does not advance start's day
+// count, or a grid of more than kMaxGridEpochs epochs.
+Result<std::optional<double>> ephemeris_grid_step(const Epoch& start, const Epoch& end, const TimeSpan& step,
+                                                  const std::string& what);
 
 // Calls f(epoch) for every grid epoch after start, in order (the last one at end), until
 // f returns false.

@@ -52,7 +52,8 @@ Result<Ephemeris> Observatory::get_ephemeris(const Epoch& start, const Epoch& en
   auto grid_step = ephemeris_grid_step(start, end, step, "Ephemeris");
   if (!grid_step) return std::move(grid_step).take_error();
   Ephemeris ephemeris = std::move(*created);
-  for_each_grid_epoch_after_start(start, end, *grid_step, [&](const Epoch& t) {
+  if (!*grid_step) return ephemeris;
+  for_each_grid_epoch_after_start(start, end, **grid_step, [&](const Epoch& t) {
     if (auto added = ephemeris.add_state(get_state_at_epoch(t)); !added)
       throw unwrap_failed("\"" + added.error() + "\"");
     return true;

@@ -52,8 +52,9 @@ struct Observatory {
   double get_theta(const Epoch& epoch) const;
 
   // A new ephemeris of the site (id = the observatory's id, NORAD number 99999) on the grid
-  // of ephemeris_grid.h over [start, end]; nothing is cached. Error text: a grid that
-  // cannot advance. Panic: start and end whose difference cannot be formed.
+  // of ephemeris_grid.h over [start, end] (the single state at start when end lies before
+  // start); nothing is cached. Error text: a grid that cannot be built (ephemeris_grid.h).
+  // Panic: start and end whose difference cannot be formed.
   Result<Ephemeris> get_ephemeris(const Epoch& start, const Epoch& end, const TimeSpan& step) const;
 
   // Topocentric right ascension and declination (deg), range (km) and their rates (km/s,

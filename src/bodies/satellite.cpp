@@ -111,15 +111,16 @@ Result<std::optional<Ephemeris>> Satellite::get_ephemeris(const Epoch& start, co
   Ephemeris ephemeris = std::move(*created);
 
   bool complete = true;
-  for_each_grid_epoch_after_start(start, end, *grid_step, [&](const Epoch& t) {
-    const auto state = get_state_at_epoch(t);
-    if (!state) {
-      complete = false;
-      return false;
-    }
-    if (auto added = ephemeris.add_state(*state); !added) throw unwrap_failed("\"" + added.error() + "\"");
-    return true;
-  });
+  if (*grid_step)
+    for_each_grid_epoch_after_start(start, end, **grid_step, [&](const Epoch& t) {
+      const auto state = get_state_at_epoch(t);
+      if (!state) {
+        complete = false;
+        return false;
+      }
+      if (auto added = ephemeris.add_state(*state); !added) throw unwrap_failed("\"" + added.error() + "\"");
+      return true;
+    });
   if (!complete) return Out();
 
   ephemeris_cache_ = ephemeris;

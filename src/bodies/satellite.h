@@ -82,10 +82,12 @@ class Satellite {
 
   // An ephemeris covering [start, end]: the cached one when it covers the span (whatever
   // its step and extent), else a new one on the grid of ephemeris_grid.h, which then
-  // replaces the cache. After a build the propagator's SGP4 state is reloaded.
+  // replaces the cache (an end before start gives the single state at start). After a
+  // build the propagator's SGP4 state is reloaded.
   //   none:  no propagator, or a state that cannot be propagated (the cache unchanged), or
   //          a reload failure (the new ephemeris is cached all the same);
-  //   error: a grid that cannot advance (step or span not positive, see ephemeris_grid.h).
+  //   error: a grid that cannot be built (an epoch that is not finite, a step that is not
+  //          positive, an empty span, too many epochs; see ephemeris_grid.h).
   // Panic: a propagator without a TLE; start and end whose difference cannot be formed.
   Result<std::optional<Ephemeris>> get_ephemeris(const Epoch& start, const Epoch& end, const TimeSpan& step);
 

@@ -47,20 +47,19 @@ Result<std::optional<OrbitPlotData>> get_plot_data(const Satellite& satellite, c
                                                    const TimeSpan& step) {
   using Out = std::optional<OrbitPlotData>;
   const double step_days = step.in_days();
-  if (!(step_days > 0.0))
+  if (!(step_days > 0.0) || !std::isfinite(step_days))
     return err(fmt::format("Plot data step must be a positive number of days, got {}", step_days));
-  if (!epoch_order::at_or_before(start.days_since_1950, end.days_since_1950))
-    return err(fmt::format("Plot data span must not be negative: end ({} days since 1950) is before start ({} days "
-                           "since 1950)",
-                           end.days_since_1950, start.days_since_1950));
   if (start.days_since_1950 + step_days == start.days_since_1950)
     return err(fmt::format("Plot data step of {} s is too small to advance the day count {}", step.in_seconds(),
                            start.days_since_1950));
+  if (auto bounded = check_grid_extent(start.days_since_1950, end.days_since_1950, step_days, "Plot data"); !bounded)
+    return std::move(bounded).take_error();
   if (!satellite.propagator()) return Out();
   auto first = satellite.get_state_at_epoch(start);
   if (!first) return Out();
 
   OrbitPlotData data(satellite.id);
+  if (!epoch_order::at_or_before(start.days_since_1950, end.days_since_1950)) return Out(std::move(data));
   data.add_state(plot_state(*first));
   const double last = end.days_since_1950;
   bool complete = true;

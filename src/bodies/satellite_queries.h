@@ -18,10 +18,12 @@ namespace orv {
 // One plot sample per epoch t_k = start + k x step, k = 0, 1, ... (start's time system)
 // while t_k < end or |t_k - end| < 1e-10 day (step_grid.h): from the propagated TEME state, the
 // osculating a, e, i and node, the radius, apogee and perigee radii, and the geodetic
-// point of the position rebuilt from those elements. None without a propagator or when any
-// state is missing (no partial data). Error text: a step that is not a positive number of
-// days, end before start, or a step too small to advance the day count. Panic: a
-// propagator without a TLE.
+// point of the position rebuilt from those elements; no sample when end lies before start
+// (by more than 1e-10 day). None without a propagator, without a state at start, or when
+// any state is missing (no partial data). Error text: a step that is not a positive finite
+// number of days, a step too small to advance the day count, a start or end that is not
+// finite, or more than kMaxGridEpochs samples (step_grid.h). Panic: a propagator without
+// a TLE.
 Result<std::optional<OrbitPlotData>> get_plot_data(const Satellite& satellite, const Epoch& start, const Epoch& end,
                                                    const TimeSpan& step);
 

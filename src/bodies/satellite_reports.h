@@ -5,8 +5,9 @@
 // ephemerides.
 //
 // Results: none where the satellites lack elements or an ephemeris cannot be built; an
-// error text where the request cannot make a grid that advances (span or step not
-// positive, see ephemeris_grid.h) or a search refuses its input.
+// error text where the request cannot make a grid (see ephemeris_grid.h) or a search
+// refuses its input. An end before start gives ephemerides of the single state at start
+// (unless a cache covers start), so the reports hold what that instant shows.
 #pragma once
 
 #include <optional>

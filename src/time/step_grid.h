@@ -7,14 +7,29 @@
 // day past `last`, just outside the tolerance, and so loses it. A span of exactly n steps
 // therefore gives n + 1 points; first = last, or first after last, gives first alone.
 // The caller makes sure the grid advances (step positive and large enough to change
-// `first`).
+// `first`) and that it stays within kMaxGridEpochs (check_grid_extent).
 #pragma once
 
 #include <cmath>
+#include <string_view>
 
+#include "src/lib/result.h"
 #include "src/time/epoch.h"
 
 namespace orv {
+
+// The most epochs one grid may hold: ten million, that is a year at a 4-second step or 19
+// years at a 1-minute step. An ephemeris state takes about 80 bytes, so a grid at the
+// limit takes about 800 MB for one satellite; larger requests (a span of 1e12 days, an
+// end epoch that is not finite) are refused before anything is allocated.
+inline constexpr double kMaxGridEpochs = 1e7;
+
+// Refuses a grid over [first, last] (day counts) at `step` days whose extent cannot be
+// built: a first or last that is not finite, or more than kMaxGridEpochs epochs
+// ((last - first) / step + 1; a step that is not a positive number counts as more). A
+// last before first gives first alone and is never refused for its extent.
+// `what` begins the error text ("Batch ephemeris").
+Status check_grid_extent(double first, double last, double step, std::string_view what);
 
 // True while t is a point of a grid ending at `last`: t < last or |t - last| < 1e-10 day.
 inline bool grid_point_in_span(double t, double last) { return last > t || std::fabs(t - last) < kEpochTolerance; }

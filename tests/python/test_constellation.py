@@ -243,13 +243,12 @@ def test_steps_that_cannot_advance_are_refused(days):
             call()
 
 
-def test_reports_over_a_span_that_is_not_positive_are_refused():
+def test_reports_over_an_empty_span_are_refused():
     c = constellation_of(leo_tles(2))
-    for end in (START, START - 1.0):
-        with pytest.raises(ValueError, match="span"):
-            c.get_ca_report_vs_many(epoch(START), epoch(end), 10.0)
-        with pytest.raises(ValueError, match="span"):
-            c.get_proximity_report_vs_many(epoch(START), epoch(end), 10.0)
+    with pytest.raises(ValueError, match="^Ephemeris span must not be empty"):
+        c.get_ca_report_vs_many(epoch(START), epoch(START), 10.0)
+    with pytest.raises(ValueError, match="^Ephemeris span must not be empty"):
+        c.get_proximity_report_vs_many(epoch(START), epoch(START), 10.0)
 
 
 def test_ephemerides_are_the_members_caches():

@@ -211,10 +211,9 @@ NAN = float("nan")
     [
         (0.0, 0.1, 0.0, "Ephemeris step must be a positive number of days"),
         (0.0, 0.1, -0.01, "Ephemeris step must be a positive number of days"),
-        (0.0, 0.1, NAN, "Ephemeris step must be a positive number of days"),
-        (0.0, 0.0, 0.01, "Ephemeris span must be positive"),
-        (0.1, 0.0, 0.01, "Ephemeris span must be positive"),
-        (0.0, NAN, 0.01, "Ephemeris span must be positive"),
+        (0.0, 0.1, NAN, "step must be a finite time span, got nan days"),
+        (0.0, 0.0, 0.01, "Ephemeris span must not be empty"),
+        (0.0, NAN, 0.01, "end_epoch must be a finite epoch, got nan days since 1950"),
     ],
 )
 def test_ephemeris_requests_that_cannot_make_a_grid_raise(start_offset, end_offset, step_days, message):
@@ -239,12 +238,24 @@ def test_plot_data_has_one_sample_per_step():
 
 
 @pytest.mark.parametrize(
-    "end_offset, step_days",
-    [(1.0, 0.0), (1.0, -0.25), (1.0, NAN), (-1.0, 0.25)],
+    "end_offset, step_days, message",
+    [
+        (1.0, 0.0, "Plot data step must be a positive number of days"),
+        (1.0, -0.25, "Plot data step must be a positive number of days"),
+        (1.0, NAN, "step must be a finite time span, got nan days"),
+    ],
 )
-def test_plot_data_requests_that_cannot_advance_raise(end_offset, step_days):
-    with pytest.raises(ValueError, match="^Plot data"):
+def test_plot_data_requests_that_cannot_advance_raise(end_offset, step_days, message):
+    with pytest.raises(ValueError, match=f"^{message}"):
         iss().get_plot_data(epoch(ISS_EPOCH), epoch(ISS_EPOCH + end_offset), TimeSpan.from_days(step_days))
+
+
+def test_plot_data_with_end_before_start_is_empty():
+    s = iss()
+    data = s.get_plot_data(epoch(ISS_EPOCH + 1.0), epoch(ISS_EPOCH), TimeSpan.from_days(0.25))
+    assert data.satellite_id == s.id
+    assert (data.epochs, data.radii, data.latitudes, data.perigee_radii) == ([], [], [], [])
+    assert Satellite().get_plot_data(epoch(ISS_EPOCH + 1.0), epoch(ISS_EPOCH), TimeSpan.from_days(0.25)) is None
 
 
 # ---------------------------------------------------------------- reports
@@ -270,7 +281,7 @@ def test_pair_reports_name_the_satellites():
 @pytest.mark.parametrize("method", ["get_close_approach", "get_proximity_report"])
 def test_pair_reports_refuse_empty_spans(method):
     a, b = iss(), mate()
-    with pytest.raises(ValueError, match="^Ephemeris span must be positive"):
+    with pytest.raises(ValueError, match="^Ephemeris span must not be empty"):
         getattr(a, method)(b, epoch(ISS_EPOCH), epoch(ISS_EPOCH), 100.0)
 
 
@@ -289,9 +300,16 @@ def test_access_report_joins_observatories_in_order():
     assert Satellite().get_observatory_access_report(sites, start, end, 10.0, TimeSpan.from_minutes(1)) is None
 
 
-@pytest.mark.parametrize("minutes", [0.0, -1.0, NAN])
-def test_access_report_refuses_durations_that_cannot_advance(minutes):
-    with pytest.raises(ValueError, match="^Access report minimum duration must be a positive number of days"):
+@pytest.mark.parametrize(
+    "minutes, message",
+    [
+        (0.0, "Access report minimum duration must be a positive number of days"),
+        (-1.0, "Access report minimum duration must be a positive number of days"),
+        (NAN, "min_duration must be a finite time span, got nan days"),
+    ],
+)
+def test_access_report_refuses_durations_that_cannot_advance(minutes, message):
+    with pytest.raises(ValueError, match=f"^{message}"):
         iss().get_observatory_access_report(
             [Observatory(0.0, 0.0, 0.0)], epoch(ISS_EPOCH), epoch(ISS_EPOCH + 1.0), 0.0, TimeSpan.from_minutes(minutes)
         )

@@ -136,6 +136,9 @@ void add_states(kit::Class<W>& c) {
              const Epoch start = copy_arg<PyEpoch>(a, 0);
              const Epoch end = copy_arg<PyEpoch>(a, 1);
              const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
+             require_finite(a, 0, start);
+             require_finite(a, 1, end);
+             require_finite(a, 2, step);
              return keyed_to_dict(value_or_raise(get_plot_data(w.inner, start, end, step)));
            });
   c.method("get_states_at_epoch", "get_states_at_epoch($self, epoch)", {"epoch"}, 1, [](const W& w, kit::Args& a) {
@@ -154,6 +157,9 @@ void add_states(kit::Class<W>& c) {
              const Epoch end = copy_arg<PyEpoch>(a, 1);
              const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
              check_backend(a, 3);
+             require_finite(a, 0, start);
+             require_finite(a, 1, end);
+             require_finite(a, 2, step);
              auto rows = kit::without_gil([&] { return get_batch_ephemeris(w.inner, start, end, step); });
              return keyed_rows_to_dict(value_or_raise(std::move(rows)));
            });
@@ -162,6 +168,9 @@ void add_states(kit::Class<W>& c) {
                  const Epoch start = copy_arg<PyEpoch>(a, 0);
                  const Epoch end = copy_arg<PyEpoch>(a, 1);
                  const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
+                 require_finite(a, 0, start);
+                 require_finite(a, 1, end);
+                 require_finite(a, 2, step);
                  auto done = kit::without_gil([&] { return cache_ephemeris(w.inner, start, end, step); });
                  if (!done) throw kit::value_error(done.error());
                });
@@ -170,6 +179,9 @@ void add_states(kit::Class<W>& c) {
                  const Epoch start = copy_arg<PyEpoch>(a, 0);
                  const Epoch end = copy_arg<PyEpoch>(a, 1);
                  const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
+                 require_finite(a, 0, start);
+                 require_finite(a, 1, end);
+                 require_finite(a, 2, step);
                  auto rows = kit::without_gil([&] { return get_ephemeris(w.inner, start, end, step); });
                  return keyed_optional_to_dict(value_or_raise(std::move(rows)));
                });
@@ -182,6 +194,8 @@ void add_reports(kit::Class<W>& c) {
                  const Epoch start = copy_arg<PyEpoch>(a, 1);
                  const Epoch end = copy_arg<PyEpoch>(a, 2);
                  const double d = a.get<double>(3);
+                 require_finite(a, 1, start);
+                 require_finite(a, 2, end);
                  Satellite& target = sat->inner;
                  auto r = kit::without_gil([&] { return get_ca_report_vs_one(w.inner, target, start, end, d); });
                  return wrap(value_or_raise(std::move(r)));
@@ -191,6 +205,8 @@ void add_reports(kit::Class<W>& c) {
                  const Epoch start = copy_arg<PyEpoch>(a, 0);
                  const Epoch end = copy_arg<PyEpoch>(a, 1);
                  const double d = a.get<double>(2);
+                 require_finite(a, 0, start);
+                 require_finite(a, 1, end);
                  auto r = kit::without_gil([&] { return get_ca_report_vs_many(w.inner, start, end, d); });
                  return wrap(value_or_raise(std::move(r)));
                });
@@ -201,6 +217,8 @@ void add_reports(kit::Class<W>& c) {
                  const Epoch start = copy_arg<PyEpoch>(a, 1);
                  const Epoch end = copy_arg<PyEpoch>(a, 2);
                  const double d = a.get<double>(3);
+                 require_finite(a, 1, start);
+                 require_finite(a, 2, end);
                  Satellite& target = sat->inner;
                  auto r =
                      kit::without_gil([&] { return get_proximity_report_vs_one(w.inner, target, start, end, d); });
@@ -212,6 +230,8 @@ void add_reports(kit::Class<W>& c) {
                  const Epoch start = copy_arg<PyEpoch>(a, 0);
                  const Epoch end = copy_arg<PyEpoch>(a, 1);
                  const double d = a.get<double>(2);
+                 require_finite(a, 0, start);
+                 require_finite(a, 1, end);
                  auto r = kit::without_gil([&] { return get_proximity_report_vs_many(w.inner, start, end, d); });
                  return wrap(value_or_raise(std::move(r)));
                });
@@ -223,6 +243,9 @@ void add_reports(kit::Class<W>& c) {
                  const Epoch end = copy_arg<PyEpoch>(a, 2);
                  const double min_el = a.get<double>(3);
                  const TimeSpan min_duration = copy_arg<PyTimeSpan>(a, 4);
+                 require_finite(a, 1, start);
+                 require_finite(a, 2, end);
+                 require_finite(a, 4, min_duration);
                  const Observatory& observatory = site->inner;
                  auto r = kit::without_gil([&] {
                    return get_horizon_access_report(w.inner, observatory, start, end, min_el, min_duration);
@@ -238,12 +261,15 @@ void add_reports(kit::Class<W>& c) {
                  const Epoch end = copy_arg<PyEpoch>(a, 2);
                  const double d = a.get<double>(3);
                  const double v = a.get<double>(4);
+                 require_finite(a, 1, start);
+                 require_finite(a, 2, end);
                  Constellation& later = future->inner;
                  auto r = kit::without_gil(
                      [&] { return get_maneuver_events(w.inner, later, start, end, d, v); });
                  return wrap(value_or_raise(std::move(r)));
                });
-  // Cross-tag detection: never an error; None thresholds select 10 km and 0.75.
+  // Cross-tag detection: no error but the refusal of a start or end that is not finite;
+  // None thresholds select 10 km and 0.75.
   c.method_mut("detect_cross_tags",
                "detect_cross_tags($self, uct, observations, start, end, proximity_threshold, confidence_threshold)",
                {"uct", "observations", "start", "end", "proximity_threshold", "confidence_threshold"}, 6,
@@ -254,6 +280,8 @@ void add_reports(kit::Class<W>& c) {
                  const Epoch end = copy_arg<PyEpoch>(a, 3);
                  const std::optional<double> proximity = a.get<std::optional<double>>(4);
                  const std::optional<double> confidence = a.get<std::optional<double>>(5);
+                 require_finite(a, 2, start);
+                 require_finite(a, 3, end);
                  Satellite& track = uct->inner;
                  auto r = kit::without_gil([&] {
                    return detect_cross_tags(w.inner, track, observations, start, end, proximity, confidence);

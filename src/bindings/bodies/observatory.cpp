@@ -64,6 +64,7 @@ void bind_observatory(pybind11::module_& m) {
              const double threshold = a.get<double>(2);
              const Constellation sats = copy_arg<PyConstellation>(a, 3);
              const ReferenceFrame frame = a.obj<PyReferenceFrame>(4).value;
+             require_finite(a, 0, epoch);
              const auto members = sats.members();
              auto report = kit::without_gil([&] {
                return get_field_of_view_report(w.inner, epoch, direction, threshold, members, frame);

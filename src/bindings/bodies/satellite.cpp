@@ -76,6 +76,9 @@ void bind_satellite(pybind11::module_& m) {
                  const Epoch start = copy_arg<PyEpoch>(a, 0);
                  const Epoch end = copy_arg<PyEpoch>(a, 1);
                  const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
+                 require_finite(a, 0, start);
+                 require_finite(a, 1, end);
+                 require_finite(a, 2, step);
                  auto e = w.inner.get_ephemeris(start, end, step);
                  if (!e) throw kit::value_error(e.error());
                  if (!*e) return py::none();

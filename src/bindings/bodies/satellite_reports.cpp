@@ -34,6 +34,9 @@ void add_satellite_reports(kit::Class<PySatellite>& c) {
                  const Epoch start = copy_arg<PyEpoch>(a, 0);
                  const Epoch end = copy_arg<PyEpoch>(a, 1);
                  const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
+                 require_finite(a, 0, start);
+                 require_finite(a, 1, end);
+                 require_finite(a, 2, step);
                  return report_to_py(get_plot_data(w.inner, start, end, step));
                });
   c.method_mut("get_close_approach", "get_close_approach($self, other, start_epoch, end_epoch, distance_threshold)",
@@ -42,6 +45,8 @@ void add_satellite_reports(kit::Class<PySatellite>& c) {
                  const Epoch start = copy_arg<PyEpoch>(a, 1);
                  const Epoch end = copy_arg<PyEpoch>(a, 2);
                  const double d = a.get<double>(3);
+                 require_finite(a, 1, start);
+                 require_finite(a, 2, end);
                  return report_to_py(get_close_approach(w.inner, other->inner, start, end, d));
                });
   c.method_mut("get_proximity_report",
@@ -51,6 +56,8 @@ void add_satellite_reports(kit::Class<PySatellite>& c) {
                  const Epoch start = copy_arg<PyEpoch>(a, 1);
                  const Epoch end = copy_arg<PyEpoch>(a, 2);
                  const double d = a.get<double>(3);
+                 require_finite(a, 1, start);
+                 require_finite(a, 2, end);
                  Satellite& other_sat = other->inner;
                  auto r = kit::without_gil([&] { return get_proximity_report(w.inner, other_sat, start, end, d); });
                  return report_to_py(std::move(r));
@@ -64,6 +71,8 @@ void add_satellite_reports(kit::Class<PySatellite>& c) {
                  const Epoch end = copy_arg<PyEpoch>(a, 2);
                  const double d = a.get<double>(3);
                  const double v = a.get<double>(4);
+                 require_finite(a, 1, start);
+                 require_finite(a, 2, end);
                  Satellite& future_sat = future->inner;
                  auto r = kit::without_gil(
                      [&] { return get_maneuver_event(w.inner, future_sat, start, end, d, v); });
@@ -77,6 +86,9 @@ void add_satellite_reports(kit::Class<PySatellite>& c) {
                  const Epoch end = copy_arg<PyEpoch>(a, 2);
                  const double min_el = a.get<double>(3);
                  const TimeSpan min_duration = copy_arg<PyTimeSpan>(a, 4);
+                 require_finite(a, 1, start);
+                 require_finite(a, 2, end);
+                 require_finite(a, 4, min_duration);
                  auto r = kit::without_gil([&] {
                    return get_observatory_access_report(w.inner, observatories, start, end, min_el, min_duration);
                  });

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "src/bodies/observatory.h"
 #include "src/lib/panic.h"
@@ -128,13 +129,28 @@ TEST(Observatory, EphemerisFollowsTheSiteBetweenGridPoints) {
 TEST(Observatory, EphemerisRequestsThatCannotMakeAGridAreRefused) {
   Observatory o(45.0, -75.0, 0.1);
   const double t0 = kIssEpoch;
+  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     double end_offset, step;
-  } cases[] = {{0.0, 0.01}, {-0.1, 0.01}, {0.1, 0.0}, {0.1, -1.0}, {0.1, std::nan("")}};
+  } cases[] = {{0.0, 0.01}, {0.1, 0.0},          {0.1, -1.0},  {0.1, std::nan("")},
+               {0.1, inf},  {std::nan(""), 0.01}, {inf, 0.01}, {-inf, 0.01}};
   for (const auto& c : cases) {
     auto e = o.get_ephemeris(utc(t0), utc(t0 + c.end_offset), TimeSpan::from_days(c.step));
     EXPECT_FALSE(e) << c.end_offset << " " << c.step;
   }
+}
+
+TEST(Observatory, EphemerisWithEndBeforeStartHoldsTheSiteAtStart) {
+  Observatory o(45.0, -75.0, 0.1);
+  const double t0 = kIssEpoch;
+  auto e = o.get_ephemeris(utc(t0), utc(t0 - 0.1), TimeSpan::from_minutes(1));
+  ASSERT_TRUE(e) << e.error();
+  ASSERT_EQ(e->get_number_of_states(), 1u);
+  const auto s = e->get_state_at_epoch(utc(t0 + 0.3));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->epoch.days_since_1950, t0);
+  const V3 want = site_teme(45.0, -75.0, 0.1, t0);
+  EXPECT_LT(norm(sub({s->position.x, s->position.y, s->position.z}, want)), 1e-5);
 }
 
 // RA in [0, 360), Dec (deg) of a vector.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "src/bodies/satellite_queries.h"
 #include "tests/cpp/bodies/support.h"
@@ -47,8 +48,16 @@ TEST(PlotData, OneSamplePerStepIncludingTheEnd) {
 TEST(PlotData, RefusedAndEmptyRequests) {
   Satellite s = iss();
   const double t0 = kIssEpoch;
-  for (double step : {0.0, -0.25, std::nan("")}) EXPECT_FALSE(orv::get_plot_data(s, utc(t0), utc(t0 + 1), TimeSpan::from_days(step)));
-  EXPECT_FALSE(orv::get_plot_data(s, utc(t0 + 1), utc(t0), TimeSpan::from_days(0.25)));
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double step : {0.0, -0.25, std::nan(""), inf})
+    EXPECT_FALSE(orv::get_plot_data(s, utc(t0), utc(t0 + 1), TimeSpan::from_days(step))) << step;
+  for (double end : {std::nan(""), inf, -inf})
+    EXPECT_FALSE(orv::get_plot_data(s, utc(t0), utc(end), TimeSpan::from_minutes(1))) << end;
+  // end before start: no sample, as over any span that holds no grid epoch.
+  auto empty = orv::get_plot_data(s, utc(t0 + 1), utc(t0), TimeSpan::from_days(0.25));
+  ASSERT_TRUE(empty && *empty);
+  EXPECT_EQ((*empty)->size(), 0u);
+  EXPECT_EQ((*empty)->satellite_id(), s.id);
   // start = end: the one sample at start.
   auto one = orv::get_plot_data(s, utc(t0), utc(t0), TimeSpan::from_days(0.25));
   ASSERT_TRUE(one && *one);

@@ -143,10 +143,41 @@ TEST(Maneuver, RelativeVelocityAtTheCloseApproach) {
 
 TEST(PairReports, SpansThatCannotMakeAGridAreRefused) {
   Satellite a = iss(), b = mate();
+  const double inf = std::numeric_limits<double>::infinity();
   EXPECT_FALSE(orv::get_close_approach(a, b, utc(kIssEpoch), utc(kIssEpoch), 100.0));
-  EXPECT_FALSE(orv::get_proximity_report(a, b, utc(kIssEpoch + 1), utc(kIssEpoch), 100.0));
+  EXPECT_FALSE(orv::get_proximity_report(a, b, utc(kIssEpoch), utc(inf), 100.0));
   EXPECT_FALSE(orv::get_maneuver_event(a, b, utc(kIssEpoch), utc(std::nan("")), 100.0, 1.0));
   EXPECT_FALSE(a.ephemeris_cache());
+}
+
+TEST(PairReports, EndBeforeStartSearchesTheStatesAtStart) {
+  // Both ephemerides hold the single state at start: the proximity report is that
+  // instant's separation, and no stationary point lies in it.
+  const double t0 = kIssEpoch + 0.5, t1 = kIssEpoch;
+  const auto sa = tle(kIss1, kIss2).get_cartesian_state_at_epoch(utc(t0));
+  const auto sb = tle(kMate1, kMate2).get_cartesian_state_at_epoch(utc(t0));
+  ASSERT_TRUE(sa && sb);
+  const double d = sa->position.distance(sb->position);
+  Satellite a = iss(), b = mate();
+  auto prox = orv::get_proximity_report(a, b, utc(t0), utc(t1), 100.0);
+  ASSERT_TRUE(prox && *prox) << (prox ? "none" : prox.error());
+  EXPECT_EQ((*prox)->start.days_since_1950, t0);
+  EXPECT_EQ((*prox)->end.days_since_1950, t1);
+  ASSERT_EQ((*prox)->events.size(), 1u);
+  const auto& event = (*prox)->events[0];
+  EXPECT_EQ(event.start_epoch.days_since_1950, t0);
+  EXPECT_EQ(event.end_epoch.days_since_1950, t0);
+  EXPECT_NEAR(event.minimum_distance, d, 1e-9);
+  EXPECT_NEAR(event.maximum_distance, d, 1e-9);
+  auto apart = orv::get_proximity_report(a, b, utc(t0), utc(t1), 0.5 * d);
+  ASSERT_TRUE(apart && *apart);
+  EXPECT_TRUE((*apart)->events.empty());
+  auto ca = orv::get_close_approach(a, b, utc(t0), utc(t1), 100.0);
+  ASSERT_TRUE(ca) << ca.error();
+  EXPECT_FALSE(*ca);
+  auto man = orv::get_maneuver_event(a, b, utc(t0), utc(t1), 100.0, 0.0);
+  ASSERT_TRUE(man) << man.error();
+  EXPECT_FALSE(*man);
 }
 
 // Elevation (deg) of a TEME position above a geodetic site, by closed form.
@@ -194,6 +225,27 @@ TEST(AccessReport, AccessesAreJoinedInObservatoryOrder) {
       EXPECT_NEAR(elevation(obs[site], {s->position.x, s->position.y, s->position.z}, t), min_el, 1e-3);
     }
   }
+}
+
+TEST(AccessReport, EndBeforeStartSeesTheInstantAtStart) {
+  // A site below the satellite at start sees it above any horizon there: one access that
+  // opens and closes at start. A site on the far side of the Earth sees nothing.
+  const double t0 = kIssEpoch + 0.3;
+  const auto s = tle(kIss1, kIss2).get_cartesian_state_at_epoch(utc(t0));
+  ASSERT_TRUE(s);
+  Observatory below = Observatory::from_cartesian_state(*s);
+  below.altitude = 0.0;
+  Observatory far(-below.latitude, below.longitude + 180.0, 0.0);
+  Satellite a = iss();
+  auto r = orv::get_observatory_access_report(a, {below, far}, utc(t0), utc(t0 - 0.2), 10.0,
+                                              TimeSpan::from_minutes(1));
+  ASSERT_TRUE(r && *r) << (r ? "none" : r.error());
+  ASSERT_EQ((*r)->accesses.size(), 1u);
+  const auto& access = (*r)->accesses[0];
+  EXPECT_EQ(access.observatory_id, below.id);
+  EXPECT_EQ(access.start.epoch.days_since_1950, t0);
+  EXPECT_EQ(access.end.epoch.days_since_1950, t0);
+  EXPECT_GT(access.start.elements.elevation, 89.0);
 }
 
 TEST(AccessReport, EmptyListAndRefusedDurations) {

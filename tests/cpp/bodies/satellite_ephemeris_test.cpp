@@ -119,6 +119,7 @@ TEST(SatelliteEphemeris, CacheOutlivesAChangeOfElements) {
 
 TEST(SatelliteEphemeris, RequestsThatCannotMakeAGridAreRefused) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* what;
     double start, end, step_days;
@@ -127,9 +128,12 @@ TEST(SatelliteEphemeris, RequestsThatCannotMakeAGridAreRefused) {
       {"zero step", 0.0, 0.1, 0.0, "Ephemeris step must be a positive number of days"},
       {"negative step", 0.0, 0.1, -0.01, "Ephemeris step must be a positive number of days"},
       {"NaN step", 0.0, 0.1, nan, "Ephemeris step must be a positive number of days"},
-      {"zero span", 0.1, 0.1, 0.01, "Ephemeris span must be positive"},
-      {"negative span", 0.1, 0.0, 0.01, "Ephemeris span must be positive"},
-      {"NaN end", 0.0, nan, 0.01, "Ephemeris span must be positive"},
+      {"infinite step", 0.0, 0.1, inf, "Ephemeris step must be a positive number of days"},
+      {"zero span", 0.1, 0.1, 0.01, "Ephemeris span must not be empty"},
+      {"NaN end", 0.0, nan, 0.01, "Ephemeris end must be a finite epoch, got nan"},
+      {"infinite end", 0.0, inf, 0.01, "Ephemeris end must be a finite epoch, got inf"},
+      {"infinite start", -inf, 0.1, 0.01, "Ephemeris start must be a finite epoch, got -inf"},
+      {"reversed span to minus infinity", 0.0, -inf, 0.01, "Ephemeris end must be a finite epoch, got -inf"},
       {"grid step below the day count's resolution", 0.0, 4e-12, 0.01, "Ephemeris grid step"},
   };
   for (const auto& c : cases) {
@@ -140,6 +144,29 @@ TEST(SatelliteEphemeris, RequestsThatCannotMakeAGridAreRefused) {
     EXPECT_EQ(e.error().rfind(c.text, 0), 0u) << c.what << ": " << e.error();
     EXPECT_FALSE(s.ephemeris_cache()) << c.what;
   }
+}
+
+TEST(SatelliteEphemeris, EndBeforeStartGivesTheSingleStateAtStart) {
+  Satellite s = iss();
+  const double t0 = kIssEpoch + 0.25;
+  auto e = s.get_ephemeris(utc(t0), utc(t0 - 0.5), TimeSpan::from_minutes(10));
+  ASSERT_TRUE(e && *e) << (e ? "none" : e.error());
+  ASSERT_EQ((*e)->get_number_of_states(), 1u);
+  const auto only = (*e)->get_state_at_epoch(utc(t0 - 0.2));
+  const auto want = tle(kIss1, kIss2).get_cartesian_state_at_epoch(utc(t0));
+  ASSERT_TRUE(only && want);
+  EXPECT_EQ(only->epoch.days_since_1950, t0);
+  EXPECT_EQ(only->position.x, want->position.x);
+  EXPECT_EQ(only->velocity.z, want->velocity.z);
+  // It is the new cache, as any build; a request the cache covers returns it.
+  ASSERT_TRUE(s.ephemeris_cache() && s.ephemeris_cache()->same_body(**e));
+  auto again = s.get_ephemeris(utc(t0), utc(t0 - 1.0), TimeSpan::from_days(1.0));
+  ASSERT_TRUE(again && *again);
+  EXPECT_TRUE((*again)->same_body(**e));
+  // A start the epoch difference cannot convert stays a broken invariant.
+  Satellite t = iss();
+  EXPECT_THROW((void)t.get_ephemeris(Epoch(t0, TimeSystem::TT), utc(t0 - 0.01), TimeSpan::from_days(1.0)),
+               orv::Panic);
 }
 
 TEST(SatelliteEphemeris, StartInAnotherTimeSystemIsConvertedForTheSpan) {

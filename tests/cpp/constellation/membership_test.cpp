@@ -12,6 +12,7 @@
 
 #include "src/bodies/constellation_ephemerides.h"
 #include "src/bodies/constellation_states.h"
+#include "src/time/step_grid.h"
 #include "tests/cpp/bodies/support.h"
 #include "tests/cpp/constellation/support.h"
 
@@ -127,6 +128,29 @@ TEST(BatchEpochGrid, RefusesStepsThatCannotAdvance) {
   }
 }
 
+TEST(BatchEpochGrid, RefusesGridsWithoutABound) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double end : {kNan, inf, -inf}) {
+    auto grid = orv::batch_epoch_grid(utc(100.0), utc(end), TimeSpan::from_minutes(1));
+    ASSERT_FALSE(grid) << end;
+    EXPECT_EQ(grid.error().rfind("Batch ephemeris end must be a finite epoch", 0), 0u) << grid.error();
+  }
+  EXPECT_FALSE(orv::batch_epoch_grid(utc(inf), utc(100.0), TimeSpan::from_minutes(1)));
+  // The bound: (last - first) / step + 1 epochs, at most orv::kMaxGridEpochs. Spans of
+  // whole numbers of a power-of-two step keep the count exact. (Only grids just past the
+  // bound are tried: a bound that failed would cost the whole grid.)
+  const double step = 0.25, first = 1000.0;
+  auto past = orv::batch_epoch_grid(utc(first), utc(first + orv::kMaxGridEpochs * step), TimeSpan::from_days(step));
+  ASSERT_FALSE(past);
+  EXPECT_NE(past.error().find("would hold more than the 10000000 epochs"), std::string::npos) << past.error();
+  EXPECT_TRUE(orv::check_grid_extent(first, first + (orv::kMaxGridEpochs - 1) * step, step, "Batch ephemeris"));
+  auto over = orv::check_grid_extent(first, first + orv::kMaxGridEpochs * step, step, "Batch ephemeris");
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error(), "Batch ephemeris grid over 2500000 days at a step of 21600 s would hold more than the "
+                          "10000000 epochs one grid may hold");
+  EXPECT_TRUE(orv::check_grid_extent(first, first - 1e300, step, "Batch ephemeris"));  // last before first: first alone
+}
+
 TEST(MemberStates, AreTheMembersOwnPropagatedStatesUnderTheirKeys) {
   Constellation c;
   const Satellite iss = bodies_test::iss(), geo = bodies_test::geo();
@@ -175,6 +199,13 @@ TEST(MemberPlotData, LeavesOutMembersWithoutOne) {
   EXPECT_EQ((*plot)[0].second.size(), 5u);
   for (double step : {0.0, -1.0, kNan})
     EXPECT_FALSE(orv::get_plot_data(c, utc(t0), utc(t0 + 1.0), TimeSpan::from_days(step))) << step;
+  EXPECT_FALSE(orv::get_plot_data(c, utc(t0), utc(std::numeric_limits<double>::infinity()), TimeSpan::from_days(1)));
+  // end before start: the member with a state at start has an empty plot.
+  auto reversed = orv::get_plot_data(c, utc(t0 + 1.0), utc(t0), TimeSpan::from_days(0.25));
+  ASSERT_TRUE(reversed) << reversed.error();
+  ASSERT_EQ(reversed->size(), 1u);
+  EXPECT_EQ((*reversed)[0].first, "station");
+  EXPECT_EQ((*reversed)[0].second.size(), 0u);
 }
 
 TEST(MemberEphemerides, EveryMemberHasAnEntryAndTheCacheIsTheOneReturned) {
@@ -216,14 +247,16 @@ TEST(MemberEphemerides, RefuseGridsThatCannotAdvance) {
   Constellation c;
   c.add("station", bodies_test::iss());
   const double t0 = bodies_test::kIssEpoch;
+  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     double start, end, step_days;
   } cases[] = {
-      {t0, t0 + 1.0, 0.0}, {t0, t0 + 1.0, -0.01}, {t0, t0 + 1.0, kNan}, {t0, t0, 0.01}, {t0 + 1.0, t0, 0.01},
+      {t0, t0 + 1.0, 0.0}, {t0, t0 + 1.0, -0.01}, {t0, t0 + 1.0, kNan}, {t0, t0 + 1.0, inf}, {t0, t0, 0.01},
+      {t0, inf, 0.01},     {kNan, t0, 0.01},      {t0, -inf, 0.01},
   };
   for (const auto& k : cases) {
     const TimeSpan step = TimeSpan::from_days(k.step_days);
-    EXPECT_FALSE(orv::cache_ephemeris(c, utc(k.start), utc(k.end), step)) << k.step_days;
+    EXPECT_FALSE(orv::cache_ephemeris(c, utc(k.start), utc(k.end), step)) << k.start << " " << k.end << " " << k.step_days;
     EXPECT_FALSE(orv::get_ephemeris(c, utc(k.start), utc(k.end), step));
     // An empty constellation refuses them alike.
     Constellation empty;

@@ -234,10 +234,54 @@ TEST(Reports, RefuseSpansThatCannotMakeAGrid) {
   Constellation c;
   c.add("iss", bodies_test::iss());
   Satellite target = bodies_test::mate();
-  for (double end : {kT0, kT0 - 1.0, kNan}) {
+  const orv::Observatory site(45.0, -75.0, 0.1);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double end : {kT0, kNan, inf}) {
     EXPECT_FALSE(orv::get_ca_report_vs_many(c, utc(kT0), utc(end), 10.0)) << end;
     EXPECT_FALSE(orv::get_proximity_report_vs_many(c, utc(kT0), utc(end), 10.0));
     EXPECT_FALSE(orv::get_ca_report_vs_one(c, target, utc(kT0), utc(end), 10.0));
+    EXPECT_FALSE(orv::get_horizon_access_report(c, site, utc(kT0), utc(end), 10.0, TimeSpan::from_minutes(1)));
+  }
+  EXPECT_FALSE(c.get("iss")->ephemeris_cache());
+}
+
+TEST(Reports, EndBeforeStartGivesReportsOfTheInstantAtStart) {
+  // Every ephemeris holds the single state at start. The members are far apart then
+  // (ISS and GEO; the target 4 to 6 km from the ISS, the threshold 1 km), the site near
+  // the pole sees neither, and the future constellation is the same: every list is empty.
+  Constellation c;
+  c.add("iss", bodies_test::iss());
+  c.add("geo", bodies_test::geo());
+  Constellation later = c;
+  Satellite target = bodies_test::mate();
+  const orv::Observatory site(85.0, 0.0, 0.0);
+  const double start = kT0 + 0.5, end = kT0;
+  auto ca_many = orv::get_ca_report_vs_many(c, utc(start), utc(end), 1.0);
+  ASSERT_TRUE(ca_many) << ca_many.error();
+  EXPECT_TRUE(ca_many->close_approaches.empty());
+  EXPECT_EQ(ca_many->start.days_since_1950, start);
+  EXPECT_EQ(ca_many->end.days_since_1950, end);
+  auto prox_many = orv::get_proximity_report_vs_many(c, utc(start), utc(end), 1.0);
+  ASSERT_TRUE(prox_many) << prox_many.error();
+  EXPECT_TRUE(prox_many->events.empty());
+  auto ca_one = orv::get_ca_report_vs_one(c, target, utc(start), utc(end), 1.0);
+  ASSERT_TRUE(ca_one) << ca_one.error();
+  EXPECT_TRUE(ca_one->close_approaches.empty());
+  auto prox_one = orv::get_proximity_report_vs_one(c, target, utc(start), utc(end), 1.0);
+  ASSERT_TRUE(prox_one) << prox_one.error();
+  EXPECT_TRUE(prox_one->events.empty());
+  auto access = orv::get_horizon_access_report(c, site, utc(start), utc(end), 10.0, TimeSpan::from_minutes(2));
+  ASSERT_TRUE(access) << access.error();
+  EXPECT_TRUE(access->accesses.empty());
+  auto manoeuvres = orv::get_maneuver_events(c, later, utc(start), utc(end), 1.0, 0.0);
+  ASSERT_TRUE(manoeuvres) << manoeuvres.error();
+  EXPECT_TRUE(manoeuvres->maneuvers.empty());
+  // The members now cache the single state at start, as after any build.
+  for (const auto& key : c.keys()) {
+    const auto cache = c.get(key)->ephemeris_cache();
+    ASSERT_TRUE(cache) << key;
+    EXPECT_EQ(cache->get_number_of_states(), 1u) << key;
+    EXPECT_EQ(cache->get_epoch_range()->first.days_since_1950, start) << key;
   }
 }
 

@@ -152,7 +152,7 @@ TEST(CrossTagDetection, NoTrackEphemerisIsNoProximity) {
   const struct {
     orv::Satellite* track;
     double start, end;
-  } cases[] = {{&bare, kStart, kEnd}, {&uct, kEnd, kStart}};
+  } cases[] = {{&bare, kStart, kEnd}, {&uct, kStart, kStart}};
   for (const auto& c : cases) {
     const orv::CrossTagReport r = detect(constellation, *c.track, {}, c.start, c.end);
     EXPECT_EQ(r.result, CrossTagResult::NoProximityFound);
