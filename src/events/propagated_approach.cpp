@@ -208,21 +208,30 @@ Result<std::optional<CloseApproach>> get_propagated_close_approach(const Propaga
           return Out();
         const double last = std::fmin(A.back().epoch.days_since_1950, B.back().epoch.days_since_1950);
 
-        // Piece boundaries: the stored epochs of both inside [first, last].
-        std::vector<double> cuts;
-        cuts.reserve(A.size() + B.size());
-        for (const auto& s : A) cuts.push_back(s.epoch.days_since_1950);
-        for (const auto& s : B) cuts.push_back(s.epoch.days_since_1950);
-        std::sort(cuts.begin(), cuts.end());
+        // Piece boundaries: the stored epochs of both inside [first, last] (those of self
+        // alone where both hold the same epochs, as ephemerides of one grid do).
         std::vector<double> bounds;
-        bounds.reserve(cuts.size());
-        bounds.push_back(first);
-        for (double c : cuts) {
-          if (!epoch_order::strictly_before(bounds.back(), c)) continue;
-          if (!epoch_order::strictly_before(c, last)) break;
-          bounds.push_back(c);
+        bool same_epochs = A.size() == B.size();
+        for (std::size_t k = 0; same_epochs && k < A.size(); ++k)
+          same_epochs = A[k].epoch.days_since_1950 == B[k].epoch.days_since_1950;
+        if (same_epochs) {
+          bounds.reserve(A.size());
+          for (const auto& s : A) bounds.push_back(s.epoch.days_since_1950);
+        } else {
+          std::vector<double> cuts;
+          cuts.reserve(A.size() + B.size());
+          for (const auto& s : A) cuts.push_back(s.epoch.days_since_1950);
+          for (const auto& s : B) cuts.push_back(s.epoch.days_since_1950);
+          std::sort(cuts.begin(), cuts.end());
+          bounds.reserve(cuts.size());
+          bounds.push_back(first);
+          for (double c : cuts) {
+            if (!epoch_order::strictly_before(bounds.back(), c)) continue;
+            if (!epoch_order::strictly_before(c, last)) break;
+            bounds.push_back(c);
+          }
+          if (epoch_order::strictly_before(bounds.back(), last)) bounds.push_back(last);
         }
-        if (epoch_order::strictly_before(bounds.back(), last)) bounds.push_back(last);
 
         const Answer answer(self, other, system, first, last);
         double best = std::numeric_limits<double>::max();

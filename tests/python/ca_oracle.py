@@ -358,8 +358,9 @@ def main():
     parser.add_argument("--from-hour", type=float, default=0.0)
     parser.add_argument("--distance", type=float, default=10.0)
     parser.add_argument("--workers", type=int, default=4)
+    parser.add_argument("--catalog", default=str(SAMPLE), help="a 3-line TLE file (default: the sample catalog)")
     args = parser.parse_args()
-    catalog = read_catalog()
+    catalog = read_catalog(args.catalog)
     day0, day1 = args.from_hour / 24.0, (args.from_hour + args.hours) / 24.0
     t0 = time.perf_counter()
     report, c, index, _, _ = screen(catalog, day0, day1, args.distance)
