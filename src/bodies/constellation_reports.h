@@ -38,7 +38,8 @@ inline constexpr double kAccessStepFactor = 0.5;
 // as primary. The target's ephemeris is built at the screening step (its cache is
 // written). Members take part when both they and the target have elements and the
 // member's satellite id differs from the target's; their ephemerides are built on copies,
-// so the members' caches do not change. A member whose ephemeris's radius band lies
+// so the members' caches do not change. Each pair is answered by the propagators, the
+// ephemerides filtering (approach_tracks.h). A member whose trajectory's radius band lies
 // farther than the threshold from the target's (radius_band.h) is not searched; that
 // changes no record. Records follow member order. An empty report when the target's
 // ephemeris cannot be built.
@@ -47,12 +48,13 @@ Result<CloseApproachReport> get_ca_report_vs_one(Constellation& constellation, S
 
 // Close approaches among all members below distance_threshold (km): every unordered pair
 // (i, j), i < j in the list of members that have an ephemeris (member order), whose members
-// both have elements, searched with member i as primary. Records are ordered by (i, j).
-// Pairs whose interpolated trajectories provably stay farther apart than the threshold
-// are not searched: those whose radius bands lie farther apart (radius_band.h), then
-// those the control-point bound rules out (constellation_screening.h); that changes no
-// record. (Mean apogee and perigee cannot rule a pair out: the propagated radius leaves
-// the band between them by several km.)
+// both have elements, searched with member i as primary and answered by the propagators,
+// the ephemerides filtering (approach_tracks.h). Records are ordered by (i, j). Pairs
+// whose trajectories provably stay farther apart than the threshold are not searched:
+// those whose radius bands lie farther apart (radius_band.h), then those the control-point
+// bound rules out (constellation_screening.h); that changes no record. (Mean apogee and
+// perigee cannot rule a pair out: the propagated radius leaves the band between them by
+// several km.)
 Result<CloseApproachReport> get_ca_report_vs_many(Constellation& constellation, const Epoch& start, const Epoch& end,
                                                   double distance_threshold);
 

@@ -19,8 +19,6 @@ constexpr double kSecondsPerDay = 86400.0;
 // storage, differences and subdivision) and absolute (km).
 constexpr double kRelativeMargin = 4e-6;
 constexpr double kAbsoluteMargin = 1e-3;
-// Subdivision depth of an undecided interval: pieces of 1/4096 of it.
-constexpr int kMaxDepth = 12;
 // Intervals tested at once (one 256-bit vector, or two of 128 bits).
 constexpr std::size_t kLanes = 8;
 // Undecided-interval flags of up to this many intervals live on the stack.
@@ -30,11 +28,6 @@ constexpr std::size_t kStackIntervals = 2048;
 // third control points x, y, z (K values each), and each interval's interpolation error
 // bound (K values, rounded up); every row `stride` floats long.
 enum Row : std::size_t { kPx, kPy, kPz, kC1x, kC1y, kC1z, kC2x, kC2y, kC2z, kErr, kRows };
-
-// The distance from the origin to the interval [lo, hi] (0 inside it).
-inline double gap(double lo, double hi) { return lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0); }
-inline double min2(double a, double b) { return b < a ? b : a; }
-inline double max2(double a, double b) { return a < b ? b : a; }
 
 // The vector helpers below never cross a call boundary (they are inlined into each target
 // version), so the note on the calling convention of 256-bit vectors does not apply.

@@ -27,10 +27,12 @@ namespace orv {
 inline constexpr double kScreeningStepDays = 0.006944444444444445;
 
 // The closest approach of `other` to `self` below distance_threshold (km) over self's
-// ephemeris span. None without elements on either side, or when an ephemeris cannot be
-// built (self's cache keeps what it got). Both ephemerides are built whatever the orbits:
-// mean apogee and perigee cannot rule a pair out, since the propagated radius leaves
-// the band between them by several km (short-periodic terms).
+// ephemeris span, as the two propagators give it, the ephemerides filtering
+// (approach_tracks.h; on the interpolated states where a cached ephemeris is no longer
+// what its satellite's propagator gives). None without elements on either side, or when
+// an ephemeris cannot be built (self's cache keeps what it got). Both ephemerides are built
+// whatever the orbits: mean apogee and perigee cannot rule a pair out, since the
+// propagated radius leaves the band between them by several km (short-periodic terms).
 Result<std::optional<CloseApproach>> get_close_approach(Satellite& self, Satellite& other, const Epoch& start,
                                                         const Epoch& end, double distance_threshold);
 
