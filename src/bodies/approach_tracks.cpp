@@ -26,7 +26,7 @@ double distance(const CartesianVector& a, const CartesianVector& b) {
 }  // namespace
 
 ApproachTrack approach_track(const Satellite& satellite, const Ephemeris& ephemeris) {
-  ApproachTrack out{PropagatedTrack{ephemeris, {}, 0.0, {}}, RadiusBand{}};
+  ApproachTrack out{PropagatedTrack{ephemeris, {}, {}}, RadiusBand{}};
   std::vector<CartesianState> states;
   {
     EphemerisPairReader lock(ephemeris, ephemeris);
@@ -62,8 +62,7 @@ ApproachTrack approach_track(const Satellite& satellite, const Ephemeris& epheme
                                (later->position.z - earlier->position.z) / dt);
     mismatch = std::fmax(mismatch, distance(stored.velocity, rate));
   }
-  out.track.velocity_mismatch = kMismatchFactor * mismatch + kMismatchFloor;
-  out.track.error = estimate_interpolation_error(states, out.track.velocity_mismatch);
+  out.track.error = estimate_interpolation_error(states, kMismatchFactor * mismatch + kMismatchFloor);
   out.track.propagate = propagate;
   out.band = radius_band(states, out.track.error);
   return out;

@@ -158,7 +158,7 @@ Result<CloseApproachReport> get_ca_report_vs_many(Constellation& constellation, 
   std::vector<std::optional<ApproachTrack>> tracks(n);
   pool::parallel_for(n, [&](std::size_t i) { tracks[i] = approach_track(*(*list)[i].satellite, (*list)[i].ephemeris); });
   std::vector<Ephemeris> ephemerides;
-  std::vector<const std::vector<IntervalError>*> errors(n);
+  std::vector<const InterpolationError*> errors(n);
   ephemerides.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     ephemerides.push_back(tracks[i]->track.ephemeris);

@@ -93,7 +93,8 @@ std::size_t stride_of(std::size_t intervals) { return (intervals + kLanes - 1) /
 }  // namespace
 
 ApproachFilter::ApproachFilter(std::span<const Ephemeris> ephemerides,
-                               std::span<const std::vector<IntervalError>* const> errors) {
+                               std::span<const InterpolationError* const> errors)
+    : ephemerides_(ephemerides.begin(), ephemerides.end()) {
   const std::size_t n = ephemerides.size();
   tracks_.resize(n);
   // Block sizes (0: fewer than two states, not filtered) and places.
@@ -114,7 +115,7 @@ ApproachFilter::ApproachFilter(std::span<const Ephemeris> ephemerides,
   std::vector<std::vector<double>> epochs(n);
   std::vector<double> largest(n, 0.0);
   std::vector<char> usable(n, 0);
-  std::vector<const std::vector<IntervalError>*> errors_of(n, nullptr);
+  std::vector<const InterpolationError*> errors_of(n, nullptr);
   pool::parallel_for(n, [&](std::size_t e) {
     if (intervals[e] == 0) return;
     EphemerisPairReader lock(ephemerides[e], ephemerides[e]);
@@ -151,14 +152,8 @@ ApproachFilter::ApproachFilter(std::span<const Ephemeris> ephemerides,
       put(kC2x, k, r1.x - third * v1.x), put(kC2y, k, r1.y - third * v1.y), put(kC2z, k, r1.z - third * v1.z);
     }
     // Error bounds, rounded up (an infinite one keeps every interval of the pair).
-    const std::vector<IntervalError>* error =
-        e < errors.size() && errors[e] && errors[e]->size() == k_end ? errors[e] : nullptr;
-    for (std::size_t k = 0; k < k_end && error; ++k) {
-      const double w = (*error)[k].bound();
-      out[kErr * stride + k] = w < std::numeric_limits<double>::infinity()
-                                   ? std::nextafter(static_cast<float>(w), std::numeric_limits<float>::infinity())
-                                   : std::numeric_limits<float>::infinity();
-    }
+    const InterpolationError* error = e < errors.size() && errors[e] && errors[e]->fits(states.size()) ? errors[e] : nullptr;
+    for (std::size_t k = 0; k < k_end && error; ++k) out[kErr * stride + k] = error->bounds[k];
     errors_of[e] = error;
     usable[e] = finite ? 1 : 0;
     largest[e] = big;
@@ -177,11 +172,13 @@ ApproachFilter::ApproachFilter(std::span<const Ephemeris> ephemerides,
   margin_ = kRelativeMargin * biggest + kAbsoluteMargin;
 }
 
-bool ApproachFilter::interval_may_approach(const Track& ta, const Track& tb, const Group& g, std::size_t k,
-                                           double reach) const {
+bool ApproachFilter::interval_may_approach(std::size_t i, std::size_t j, std::size_t k, double reach,
+                                           std::optional<EphemerisPairReader>& reader) const {
+  const Track& ta = tracks_[i];
+  const Track& tb = tracks_[j];
+  const std::size_t s = groups_[static_cast<std::size_t>(ta.group)].stride;
   const float* a = data_.get() + ta.offset;
   const float* b = data_.get() + tb.offset;
-  const std::size_t s = g.stride;
   Bezier<3> q;
   for (std::size_t x = 0; x < 3; ++x) {
     const std::size_t p = (kPx + x) * s + k, c1 = (kC1x + x) * s + k, c2 = (kC2x + x) * s + k;
@@ -194,24 +191,28 @@ bool ApproachFilter::interval_may_approach(const Track& ta, const Track& tb, con
   }
   // Three tests, each only where the one before cannot rule the interval out: the
   // interpolated separation against the distance widened by both intervals' whole error
-  // bounds; against the distance widened by the largest difference of the estimated error
-  // curves' control points and both residuals; the interpolated separation plus the
-  // difference of the estimated error curves, against the distance widened by both
-  // residuals.
-  // (The whole bounds, rounded up, are in the blocks.)
+  // bounds (rounded up, in the blocks); against the distance widened by the largest
+  // difference of the estimated error curves' control points and both residuals; the
+  // interpolated separation plus the difference of the estimated error curves, against the
+  // distance widened by both residuals. The last two form the curves from the stored
+  // states, read under the ephemerides' read locks.
   const double wide = reach + static_cast<double>(a[kErr * s + k]) + static_cast<double>(b[kErr * s + k]);
   if (!separation_may_reach(q, wide)) return false;
   if (!ta.error && !tb.error) return true;
-  const IntervalError* ea = ta.error ? &(*ta.error)[k] : nullptr;
-  const IntervalError* eb = tb.error ? &(*tb.error)[k] : nullptr;
-  const Bezier<7> ca = ea ? ea->curve() : Bezier<7>{};
-  const Bezier<7> cb = eb ? eb->curve() : Bezier<7>{};
-  const double residual = (ea ? ea->residual : 0.0) + (eb ? eb->residual : 0.0);
+  if (!reader) reader.emplace(ephemerides_[i], ephemerides_[j]);
+  const auto sa = reader->first().states;
+  const auto sb = reader->second().states;
+  // The stores no longer hold what was estimated: nothing more can be shown.
+  if ((ta.error && !ta.error->fits(sa.size())) || (tb.error && !tb.error->fits(sb.size()))) return true;
+  const IntervalError ea = ta.error ? ta.error->interval(sa[k], sa[k + 1]) : IntervalError{};
+  const IntervalError eb = tb.error ? tb.error->interval(sb[k], sb[k + 1]) : IntervalError{};
+  const Bezier<7> ca = ea.curve(), cb = eb.curve();
+  const double residual = ea.residual + eb.residual;
   double apart = 0.0;
-  for (std::size_t i = 0; i < ca.size(); ++i) apart = std::fmax(apart, (ca[i] - cb[i]).norm2());
+  for (std::size_t c = 0; c < ca.size(); ++c) apart = std::fmax(apart, (ca[c] - cb[c]).norm2());
   if (!separation_may_reach(q, reach + std::sqrt(apart) + residual)) return false;
   Bezier<7> estimate = elevate_cubic(q);
-  for (std::size_t i = 0; i < estimate.size(); ++i) estimate[i] = estimate[i] + (ca[i] - cb[i]);
+  for (std::size_t c = 0; c < estimate.size(); ++c) estimate[c] = estimate[c] + (ca[c] - cb[c]);
   return separation_may_reach(estimate, reach + residual);
 }
 
@@ -237,8 +238,9 @@ bool ApproachFilter::may_approach(std::size_t i, std::size_t j, double distance)
     undecided = on_heap.data();
   }
   if (!flag_undecided(a, b, g.stride, g.intervals, rf, undecided)) return false;
+  std::optional<EphemerisPairReader> reader;
   for (std::size_t k = 0; k < g.intervals; ++k)
-    if (undecided[k] && interval_may_approach(ta, tb, g, k, reach)) return true;
+    if (undecided[k] && interval_may_approach(i, j, k, reach, reader)) return true;
   return false;
 }
 

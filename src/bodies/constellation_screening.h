@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -42,12 +43,12 @@ namespace orv {
 class ApproachFilter {
  public:
   // Snapshots the ephemerides (each under its read locks); later changes to them are not
-  // seen. *errors[i], when given and holding one entry per interval of ephemeris i, is the
+  // seen. *errors[i], when given and fitting ephemeris i, is the
   // estimated error of its interpolation (interpolation_error.h): the filter then passes
   // the pairs whose trajectories, not only whose interpolations, may come within the
   // distance. The estimates must outlive the filter.
   explicit ApproachFilter(std::span<const Ephemeris> ephemerides,
-                          std::span<const std::vector<IntervalError>* const> errors = {});
+                          std::span<const InterpolationError* const> errors = {});
 
   // False when the interpolated positions of ephemerides i and j stay at least `distance`
   // km apart wherever both are interpolated; true when that cannot be shown.
@@ -60,14 +61,18 @@ class ApproachFilter {
   struct Track {
     int group = -1;          // ephemerides of one group share their epochs; -1: not filtered
     std::size_t offset = 0;  // start of the control points in data_
-    const std::vector<IntervalError>* error = nullptr;  // none: no error estimate
+    const InterpolationError* error = nullptr;  // none: no error estimate
   };
   struct Group {
     std::size_t intervals = 0;  // K: stored states - 1
     std::size_t stride = 0;     // floats per coordinate row (K rounded up to 8, plus 8)
   };
-  bool interval_may_approach(const Track& ta, const Track& tb, const Group& g, std::size_t k, double reach) const;
+  // Interval k of the pair (i, j), whose boxes did not decide it; `reader` holds the pair's
+  // read locks once a test needs the stored states.
+  bool interval_may_approach(std::size_t i, std::size_t j, std::size_t k, double reach,
+                             std::optional<EphemerisPairReader>& reader) const;
 
+  std::vector<Ephemeris> ephemerides_;
   std::vector<Track> tracks_;
   std::vector<Group> groups_;
   std::unique_ptr<float[]> data_;  // written by the constructor only

@@ -119,7 +119,7 @@ class Answer {
     // Where the propagators' velocities depart from the derivative of their positions by
     // up to m (km/s), the root of dr.dv lies within d m / |dv|^2 of the minimum, whose
     // separation is then at most d m^2 / (2 |dv|^2) smaller.
-    const double m = a_.velocity_mismatch + b_.velocity_mismatch;
+    const double m = a_.error.velocity_mismatch + b_.error.velocity_mismatch;
     const double dv2 = best->dv.norm2();
     const double shift = dv2 > 0.0 ? d * m * m / (2.0 * dv2) : std::numeric_limits<double>::infinity();
     if (!(d - shift - 1e-6 < threshold)) return;
@@ -190,7 +190,7 @@ Result<std::optional<CloseApproach>> get_propagated_close_approach(const Propaga
     const auto A = lock.first().states;
     const auto B = lock.second().states;
     if (A.empty()) return Out();
-    if (A.size() < 2 || B.size() < 2 || self.error.size() + 1 != A.size() || other.error.size() + 1 != B.size() ||
+    if (A.size() < 2 || B.size() < 2 || !self.error.fits(A.size()) || !other.error.fits(B.size()) ||
         !self.propagate || !other.propagate) {
       interpolate = true;
     } else {
@@ -246,9 +246,6 @@ Result<std::optional<CloseApproach>> get_propagated_close_approach(const Propaga
           const CartesianState& a1 = A[ka + 1];
           const CartesianState& b0 = B[kb];
           const CartesianState& b1 = B[kb + 1];
-          const IntervalError& ea = self.error[ka];
-          const IntervalError& eb = other.error[kb];
-          const double residual = ea.residual + eb.residual;
           // Ends of the piece on both interpolants (the stored states where they coincide).
           const double ta0 = a0.epoch.days_since_1950, ta1 = a1.epoch.days_since_1950;
           const double tb0 = b0.epoch.days_since_1950, tb1 = b1.epoch.days_since_1950;
@@ -271,7 +268,12 @@ Result<std::optional<CloseApproach>> get_propagated_close_approach(const Propaga
                             ra1 - rb1};
           // A quick look: the interpolated separation against the threshold widened by both
           // whole error bounds.
-          if (!separation_may_reach(q, distance_threshold + ea.bound() + eb.bound())) continue;
+          if (!separation_may_reach(q, distance_threshold + static_cast<double>(self.error.bounds[ka]) +
+                                           static_cast<double>(other.error.bounds[kb])))
+            continue;
+          const IntervalError ea = self.error.interval(a0, a1);
+          const IntervalError eb = other.error.interval(b0, b1);
+          const double residual = ea.residual + eb.residual;
           const Bezier<7> ca = whole_a ? ea.curve() : restrict_bezier(ea.curve(), (u0 - ta0) / (ta1 - ta0),
                                                                       (u1 - ta0) / (ta1 - ta0));
           const Bezier<7> cb = whole_b ? eb.curve() : restrict_bezier(eb.curve(), (u0 - tb0) / (tb1 - tb0),

@@ -46,20 +46,17 @@
 namespace orv {
 
 // A satellite's trajectory for the search: the ephemeris that filters, the estimated error
-// of its interpolation (one entry per stored interval, estimated from the states it holds
-// now), the bound on the difference between its velocities and the derivative of its
-// positions that the estimate used (km/s), and the propagator that answers (TEME state at
-// an epoch; none where it fails).
+// of its interpolation (estimated from the states it holds now), and the propagator that
+// answers (TEME state at an epoch; none where it fails).
 struct PropagatedTrack {
   Ephemeris ephemeris;
-  std::vector<IntervalError> error;
-  double velocity_mismatch = 0.0;
+  InterpolationError error;
   std::function<std::optional<CartesianState>(const Epoch&)> propagate;
 };
 
 // Closest propagated approach of `other` to `self` under distance_threshold (km), named by
 // the ephemerides' satellite ids, at an epoch in the time system of self's first state.
-// When a track's error entries do not match its ephemeris (a state was added after they
+// When a track's error estimate does not fit its ephemeris (a state was added after they
 // were estimated), an ephemeris holds fewer than two states, or the two ephemerides'
 // states lie in different time systems, the interpolated search answers instead.
 // Error text: that of the interpolated search.

@@ -45,65 +45,59 @@ Point3 j2_jerk(const Point3& r, const Point3& v) {
   return (j2_acceleration(r + v) - j2_acceleration(r - v)) * 0.5;
 }
 
-std::vector<IntervalError> estimate_interpolation_error(std::span<const CartesianState> states,
-                                                        double velocity_mismatch) {
-  std::vector<IntervalError> out;
-  if (states.size() < 2) return out;
-  out.resize(states.size() - 1);
+IntervalError InterpolationError::interval(const CartesianState& a, const CartesianState& b) const {
+  IntervalError out;
+  const Point3 r0 = point(a.position), v0 = point(a.velocity), r1 = point(b.position), v1 = point(b.velocity);
+  const double h = (b.epoch.days_since_1950 - a.epoch.days_since_1950) * kSecondsPerDay;
+  if (!finite(r0) || !finite(v0) || !finite(r1) || !finite(v1) || !std::isfinite(h) || !(h > 0.0) ||
+      !(r0.norm2() > 0.0) || !(r1.norm2() > 0.0)) {
+    out.residual = std::numeric_limits<double>::infinity();
+    return out;
+  }
+  // The cubic of the interpolation, raised to degree 7.
+  const Bezier<7> cubic = elevate_cubic(Bezier<3>{r0, r0 + v0 * (h / 3.0), r1 - v1 * (h / 3.0), r1});
+  // The septic: control points from the derivatives at the ends,
+  //   B'(0) = 7 (P1 - P0), B''(0) = 42 (P2 - 2 P1 + P0), B'''(0) = 210 (P3 - 3 P2 + 3 P1 - P0)
+  // with d/ds = h d/dt, and their mirror images at s = 1.
+  Bezier<7> p;
+  p[0] = r0;
+  p[1] = r0 + v0 * (h / 7.0);
+  p[2] = p[1] * 2.0 - p[0] + j2_acceleration(r0) * (h * h / 42.0);
+  p[3] = (p[2] - p[1]) * 3.0 + p[0] + j2_jerk(r0, v0) * (h * h * h / 210.0);
+  p[7] = r1;
+  p[6] = r1 - v1 * (h / 7.0);
+  p[5] = p[6] * 2.0 - p[7] + j2_acceleration(r1) * (h * h / 42.0);
+  p[4] = (p[5] - p[6]) * 3.0 + p[7] - j2_jerk(r1, v1) * (h * h * h / 210.0);
+  double w = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    out.interior[i] = p[i + 2] - cubic[i + 2];
+    w = std::fmax(w, out.interior[i].norm());
+  }
+  out.estimate_bound = w;
+  out.residual = rho * w + kVelocityBasis * h * velocity_mismatch + kAbsolute;
+  if (!std::isfinite(out.residual) || !std::isfinite(w)) out.residual = std::numeric_limits<double>::infinity();
+  return out;
+}
 
-  // Per state: position, velocity, acceleration, jerk.
-  struct Node {
-    Point3 r, v, a, j;
-    bool ok;
-  };
-  std::vector<Node> nodes(states.size());
+InterpolationError estimate_interpolation_error(std::span<const CartesianState> states, double velocity_mismatch) {
+  InterpolationError out;
+  if (states.size() < 2) return out;
   double e_max = 0.0;
-  for (std::size_t k = 0; k < states.size(); ++k) {
-    Node& n = nodes[k];
-    n.r = point(states[k].position);
-    n.v = point(states[k].velocity);
-    n.ok = finite(n.r) && finite(n.v) && n.r.norm2() > 0.0;
-    if (!n.ok) continue;
-    n.a = j2_acceleration(n.r);
-    n.j = j2_jerk(n.r, n.v);
-    const double e = eccentricity(n.r, n.v);
+  for (const CartesianState& s : states) {
+    const Point3 r = point(s.position), v = point(s.velocity);
+    if (!finite(r) || !finite(v) || !(r.norm2() > 0.0)) continue;
+    const double e = eccentricity(r, v);
     if (std::isfinite(e)) e_max = std::fmax(e_max, e);
   }
-  const double rho = std::fmin(kRho0 + kRhoE * e_max, kRhoMax);
-  const double dv = std::isfinite(velocity_mismatch) ? std::fabs(velocity_mismatch) : velocity_mismatch;
-
+  out.rho = std::fmin(kRho0 + kRhoE * e_max, kRhoMax);
+  out.velocity_mismatch = std::isfinite(velocity_mismatch) ? std::fabs(velocity_mismatch)
+                                                           : std::numeric_limits<double>::infinity();
+  out.bounds.resize(states.size() - 1);
   for (std::size_t k = 0; k + 1 < states.size(); ++k) {
-    const Node& n0 = nodes[k];
-    const Node& n1 = nodes[k + 1];
-    const double h = (states[k + 1].epoch.days_since_1950 - states[k].epoch.days_since_1950) * kSecondsPerDay;
-    IntervalError& ie = out[k];
-    if (!n0.ok || !n1.ok || !std::isfinite(h) || !(h > 0.0)) {
-      ie.estimate_bound = 0.0;
-      ie.residual = std::numeric_limits<double>::infinity();
-      continue;
-    }
-    // The cubic of the interpolation, raised to degree 7.
-    const Bezier<7> cubic = elevate_cubic(Bezier<3>{n0.r, n0.r + n0.v * (h / 3.0), n1.r - n1.v * (h / 3.0), n1.r});
-    // The septic: control points from the derivatives at the ends,
-    //   B'(0) = 7 (P1 - P0), B''(0) = 42 (P2 - 2 P1 + P0), B'''(0) = 210 (P3 - 3 P2 + 3 P1 - P0)
-    // with d/ds = h d/dt, and their mirror images at s = 1.
-    Bezier<7> p;
-    p[0] = n0.r;
-    p[1] = n0.r + n0.v * (h / 7.0);
-    p[2] = p[1] * 2.0 - p[0] + n0.a * (h * h / 42.0);
-    p[3] = (p[2] - p[1]) * 3.0 + p[0] + n0.j * (h * h * h / 210.0);
-    p[7] = n1.r;
-    p[6] = n1.r - n1.v * (h / 7.0);
-    p[5] = p[6] * 2.0 - p[7] + n1.a * (h * h / 42.0);
-    p[4] = (p[5] - p[6]) * 3.0 + p[7] - n1.j * (h * h * h / 210.0);
-    double w = 0.0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      ie.interior[i] = p[i + 2] - cubic[i + 2];
-      w = std::fmax(w, ie.interior[i].norm());
-    }
-    ie.estimate_bound = w;
-    ie.residual = rho * w + kVelocityBasis * h * dv + kAbsolute;
-    if (!std::isfinite(ie.residual) || !std::isfinite(w)) ie.residual = std::numeric_limits<double>::infinity();
+    const double w = out.interval(states[k], states[k + 1]).bound();
+    out.bounds[k] = w < std::numeric_limits<double>::infinity()
+                        ? std::nextafter(static_cast<float>(w), std::numeric_limits<float>::infinity())
+                        : std::numeric_limits<float>::infinity();
   }
   return out;
 }

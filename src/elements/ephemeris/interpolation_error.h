@@ -45,6 +45,7 @@
 
 namespace orv {
 
+// The estimate of one interval.
 struct IntervalError {
   std::array<Point3, 4> interior;  // E_2 .. E_5 (km)
   double estimate_bound = 0.0;     // W: max |E_i| (km)
@@ -58,11 +59,25 @@ struct IntervalError {
   }
 };
 
-// One entry per interval of `states` (TEME, km and km/s, in epoch order); empty for fewer
-// than two states. velocity_mismatch: dv above (km/s). An interval with a value that is
-// not finite gets an infinite residual (it bounds nothing).
-std::vector<IntervalError> estimate_interpolation_error(std::span<const CartesianState> states,
-                                                        double velocity_mismatch);
+// The estimate of a list of states: what the residual needs, and each interval's whole
+// bound; an interval's curve is formed again from its two states when it is wanted (it
+// takes a few hundred operations, while a catalog of curves would outweigh the states).
+struct InterpolationError {
+  double rho = 0.0;                // the residual's share of W
+  double velocity_mismatch = 0.0;  // dv (km/s)
+  std::vector<float> bounds;       // per interval: W + sigma (km), rounded up
+
+  // True when the estimate has one entry per interval of a list of `states` states.
+  bool fits(std::size_t states) const { return !bounds.empty() && bounds.size() + 1 == states; }
+  // The estimate of the interval between two stored states (of the list it was made
+  // from); an infinite residual when a value is not finite.
+  IntervalError interval(const CartesianState& a, const CartesianState& b) const;
+};
+
+// The estimate of `states` (TEME, km and km/s, in epoch order); no bounds for fewer than
+// two states. velocity_mismatch: dv above (km/s). An interval with a value that is not
+// finite gets an infinite bound.
+InterpolationError estimate_interpolation_error(std::span<const CartesianState> states, double velocity_mismatch);
 
 // Acceleration (km/s^2) of the Earth's gravity with J2 (WGS-72: mu 398600.8 km^3/s^2,
 // radius 6378.135 km, J2 0.001082616) at position r (km, an Earth-centred frame whose z

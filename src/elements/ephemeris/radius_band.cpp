@@ -57,12 +57,12 @@ bool finite(const CartesianState& s) {
 
 }  // namespace
 
-RadiusBand radius_band(std::span<const CartesianState> states, std::span<const IntervalError> error) {
+RadiusBand radius_band(std::span<const CartesianState> states, const InterpolationError& error) {
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   if (states.empty()) return {kNan, kNan};
   for (const auto& s : states)
     if (!finite(s)) return {kNan, kNan};
-  const bool widen = !error.empty() && error.size() + 1 == states.size();
+  const bool widen = error.fits(states.size());
   double lower = std::numeric_limits<double>::infinity();
   double upper = 0.0;
   {
@@ -85,7 +85,7 @@ RadiusBand radius_band(std::span<const CartesianState> states, std::span<const I
     double lo = std::numeric_limits<double>::infinity();
     double hi = 0.0;
     squared_radius_bounds(q, kSplits, lo, hi);
-    const double w = widen ? error[k].bound() : 0.0;
+    const double w = widen ? static_cast<double>(error.bounds[k]) : 0.0;
     if (!(w < std::numeric_limits<double>::infinity())) return {kNan, kNan};
     lower = std::fmin(lower, std::sqrt(std::fmax(lo, 0.0)) - w);
     upper = std::fmax(upper, std::sqrt(hi) + w);
@@ -94,7 +94,7 @@ RadiusBand radius_band(std::span<const CartesianState> states, std::span<const I
           upper * (1.0 + kRelativeWidening) + kAbsoluteWidening};
 }
 
-RadiusBand radius_band(std::span<const CartesianState> states) { return radius_band(states, {}); }
+RadiusBand radius_band(std::span<const CartesianState> states) { return radius_band(states, InterpolationError{}); }
 
 RadiusBand radius_band(const Ephemeris& ephemeris) {
   EphemerisPairReader lock(ephemeris, ephemeris);

@@ -39,9 +39,9 @@ struct RadiusBand {
 RadiusBand radius_band(std::span<const CartesianState> states);
 
 // The band of the trajectory the states were taken from: each interval's bounds widened by
-// its interpolation error bound (interpolation_error.h, one entry per interval; entries that
-// do not match the states are not used). NaN where a bound is not finite.
-RadiusBand radius_band(std::span<const CartesianState> states, std::span<const IntervalError> error);
+// its interpolation error bound (interpolation_error.h; an estimate that does not fit the
+// states is not used). NaN where a bound is not finite.
+RadiusBand radius_band(std::span<const CartesianState> states, const InterpolationError& error);
 
 // The band of an ephemeris, read under its read locks.
 RadiusBand radius_band(const Ephemeris& ephemeris);

@@ -62,11 +62,12 @@ TEST_P(TrackErrorOfOrbits, EstimateHoldsTheInterpolationErrorWithinItsResidual) 
     const orv::EphemerisPairReader reader(**built, **built);
     states.assign(reader.first().states.begin(), reader.first().states.end());
   }
-  ASSERT_EQ(track.track.error.size() + 1, states.size());
+  ASSERT_TRUE(track.track.error.fits(states.size()));
 
   double largest_error = 0.0, largest_left = 0.0, largest_residual = 0.0, worst_share = 0.0;
   for (std::size_t k = 0; k + 1 < states.size(); ++k) {
-    const orv::IntervalError& e = track.track.error[k];
+    const orv::IntervalError e = track.track.error.interval(states[k], states[k + 1]);
+    EXPECT_GE(static_cast<double>(track.track.error.bounds[k]), e.bound());
     const double t0 = states[k].epoch.days_since_1950, t1 = states[k + 1].epoch.days_since_1950;
     for (int i = 1; i < 24; ++i) {
       const double s = i / 24.0, t = t0 + s * (t1 - t0);
@@ -125,7 +126,7 @@ TEST(ApproachTrack, FallsBackToTheInterpolatedStatesWhereThePropagatorNoLongerRe
   ASSERT_TRUE(sat.set_keplerian_state(elements).ok());
   const orv::ApproachTrack stale = orv::approach_track(sat, **cached);
   EXPECT_FALSE(stale.propagated());
-  EXPECT_TRUE(stale.track.error.empty());
+  EXPECT_FALSE(stale.track.error.fits(2));
   // Its band is the interpolated one, as before.
   const auto band = orv::radius_band(**cached);
   EXPECT_EQ(stale.band.lower, band.lower);
