@@ -23,9 +23,9 @@
 // their epoch), which P and H both take from the states. Only the caller, who holds the
 // propagator, can measure dv. On 10-minute grids the estimate is good to a few metres for
 // low near-circular orbits (errors up to 3.5 km) and to about 0.35 km for GTO and Molniya
-// orbits (errors up to 12 km); sigma exceeded the error left by at least a factor 2.7 over
-// several hundred sampled orbits of every class, with 5- to 15-minute grids and element
-// sets up to ten days old.
+// orbits (errors up to 12 km); sigma exceeded the error left by at least a factor 3.5 over
+// 360 sampled orbits of every class, with 5- to 15-minute grids and element sets up to ten
+// days old.
 //
 // Linearity: the interpolation is linear in the stored states, so the error of the
 // interpolated separation of two ephemerides on the same epochs is the difference of their
