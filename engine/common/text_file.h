@@ -1,5 +1,5 @@
-// Reading a whole text file as lines (engine-internal, header-only; used by libsensor and
-// libobs).
+// Reading a whole text file as lines (engine-internal, header-only; used by libsensor,
+// libobs and libtimefunc).
 #pragma once
 
 #include <cerrno>
@@ -11,10 +11,25 @@
 
 namespace saalengine::textfile {
 
-// Splits the file at LF; a CR before the LF stays in the line (callers ignore trailing CRs).
-// A last line without LF counts as a line. False with *err naming the file and the system's
-// reason when it cannot be opened or read (a directory included); kind names the file in
-// that text ("B3 file", "sensor file").
+// Splits text into lines at each line end: LF, CR LF or a CR alone (old Mac files), in any
+// mix; the line ends are not kept. A last line without a line end counts as a line; text
+// that ends with a line end has no empty line after it.
+inline void split_lines(const std::string& data, std::vector<std::string>* lines) {
+  lines->clear();
+  std::size_t start = 0;
+  while (start < data.size()) {
+    std::size_t end = data.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = data.size();
+    lines->emplace_back(data, start, end - start);
+    start = end + 1;
+    if (end < data.size() && data[end] == '\r' && start < data.size() && data[start] == '\n')
+      ++start;
+  }
+}
+
+// Reads the whole file and splits it as split_lines does. False with *err naming the file
+// and the system's reason when it cannot be opened or read (a directory included); kind
+// names the file in that text ("B3 file", "sensor file").
 inline bool read_lines(const char* path, const char* kind, std::vector<std::string>* lines,
                        std::string* err) {
   // Closed on every way out, an exception (out of memory) included.
@@ -35,14 +50,7 @@ inline bool read_lines(const char* path, const char* kind, std::vector<std::stri
     *err = "cannot read " + std::string(kind) + " '" + path + "': " + std::strerror(e);
     return false;
   }
-  lines->clear();
-  std::size_t start = 0;
-  while (start < data.size()) {
-    std::size_t end = data.find('\n', start);
-    if (end == std::string::npos) end = data.size();
-    lines->emplace_back(data, start, end - start);
-    start = end + 1;
-  }
+  split_lines(data, lines);
   return true;
 }
 
