@@ -56,10 +56,11 @@ def parse_args(argv):
 
 
 def name_of(catalog, satellite_id):
+    """Name and catalog number: the pieces of one break-up share a name, and names are not cut."""
     tle = catalog.get(satellite_id)
     if tle is None:
         return satellite_id
-    return (tle.name or f"#{tle.norad_id}")[:24]
+    return f"{tle.name} #{tle.norad_id}" if tle.name else f"#{tle.norad_id}"
 
 
 def screen(catalog, start, end, threshold, top):
@@ -69,9 +70,9 @@ def screen(catalog, start, end, threshold, top):
         report = constellation.get_ca_report_vs_many(start, end, threshold)
     approaches = sorted(report.close_approaches, key=lambda ca: ca.distance)
     print(f"{len(approaches)} close approaches under {threshold:g} km; the closest:")
-    print(f"  {'time (UTC)':23}  {'distance km':>11}  {'primary':24}  secondary")
+    print(f"  {'time (UTC)':23}  {'distance km':>11}  {'primary':33}  secondary")
     for ca in approaches[:top]:
-        print(f"  {ca.epoch.to_iso():23}  {ca.distance:11.3f}  {name_of(catalog, ca.primary_id):24}  "
+        print(f"  {ca.epoch.to_iso():23}  {ca.distance:11.3f}  {name_of(catalog, ca.primary_id):33}  "
               f"{name_of(catalog, ca.secondary_id)}")
 
 

@@ -1,9 +1,9 @@
 // The B3 card reader: one 80-column line into a B3Record.
 //
 // Column layout, implied decimals and the choices made where public descriptions of the
-// format are silent: docs/formats-obs.md. Time: the two-digit year (57-99 -> 19YY, 00-56 ->
-// 20YY), day of year and HHMMSSsss become days since 1950 January 0.0 UTC through
-// YrDaysToUTC (libtimefunc).
+// format are silent: README.md, "B3 observation cards". Time: the two-digit year (57-99 ->
+// 19YY, 00-56 -> 20YY), day of year and HHMMSSsss become days since 1950 January 0.0 UTC
+// through YrDaysToUTC (libtimefunc).
 #include "obs/b3_card.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // a short reason why the characters are not a valid field of that kind. Numeric fields are
 // zero-padded: blanks inside a numeric field are refused; a field that is entirely blank is
 // "absent", which the card reader handles before calling these. Column layout and units:
-// docs/formats-obs.md.
+// README.md, "B3 observation cards".
 #pragma once
 
 #include <cstdint>

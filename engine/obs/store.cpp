@@ -19,7 +19,7 @@
 #include "obs/b3_card.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/obs.h"
-#include "sensor/text_file.h"
+#include "common/text_file.h"
 
 namespace {
 

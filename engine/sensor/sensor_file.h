@@ -1,4 +1,4 @@
-// The sensor file reader (engine-internal). Format: docs/formats-obs.md.
+// The sensor file reader (engine-internal). Format: README.md, "Sensor files".
 #pragma once
 
 #include <string>

@@ -19,7 +19,7 @@
 #include "saalengine/dllmain.h"
 #include "saalengine/sensor.h"
 #include "sensor/sensor_file.h"
-#include "sensor/text_file.h"
+#include "common/text_file.h"
 
 namespace {
 

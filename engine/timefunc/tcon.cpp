@@ -2,9 +2,10 @@
 //
 // File format (ours; documented in the README): text, one record per line,
 //     YYYY-MM-DD  TAI-UTC(s)  UT1-UTC(s)  xp(arcsec)  yp(arcsec)
-// records in increasing date order, each for 00:00 UTC of its date. Blank lines and lines
-// starting with '#' are ignored. Between records UT1-UTC and polar motion are interpolated
-// linearly; TAI-UTC is the value of the last record at or before the date.
+// records in increasing date order, each for 00:00 UTC of its date; lines end in LF, CR LF
+// or CR. Blank lines and lines starting with '#' are ignored. Between records UT1-UTC and
+// polar motion are interpolated linearly; TAI-UTC is the value of the last record at or
+// before the date. A file without records is refused.
 //
 // A file holding a value that cannot be a time constant is refused whole, with the line
 // named, and the table in force stays (ranges in plausible_record below and the README).
@@ -16,14 +17,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/guard.h"
 #include "common/hazard.h"
+#include "common/text_file.h"
 #include "saalengine/dllmain.h"
 #include "saalengine/timefunc.h"
 
@@ -164,17 +164,16 @@ static int load_file(const char* path) {
     set_error("TConLoadFile: no file name given");
     return 1;
   }
-  std::ifstream in(path);
-  if (!in) {
-    set_error(std::string("TConLoadFile: cannot open time constants file '") + path + "'");
+  std::vector<std::string> lines;  // split at LF, CR LF or CR alone
+  std::string err;
+  if (!saalengine::textfile::read_lines(path, "time constants file", &lines, &err)) {
+    set_error("TConLoadFile: " + err);
     return 1;
   }
   auto table = std::make_unique<Table>();
-  std::string line;
   int lineno = 0;
-  while (std::getline(in, line)) {
+  for (const std::string& line : lines) {
     ++lineno;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     int y = 0, m = 0, d = 0;

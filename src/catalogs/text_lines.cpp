@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -91,7 +92,6 @@ Result<std::vector<std::string>> read_text_lines(const std::string& path) {
   std::vector<std::string> lines;
   std::string current;
   auto finish_line = [&]() -> Status {
-    if (!current.empty() && current.back() == '\r') current.pop_back();
     if (lines.empty() && current.compare(0, 3, "\xEF\xBB\xBF") == 0) current.erase(0, 3);
     std::string fault = line_fault(current);
     if (!fault.empty())
@@ -102,6 +102,7 @@ Result<std::vector<std::string>> read_text_lines(const std::string& path) {
   };
 
   char buf[kBufferSize];
+  bool after_cr = false;  // the last byte read was a CR: an LF right after it is its pair
   while (true) {
     ssize_t got = ::read(fd.get(), buf, sizeof buf);
     if (got < 0) {
@@ -112,15 +113,18 @@ Result<std::vector<std::string>> read_text_lines(const std::string& path) {
     if (got == 0) break;
     const char* p = buf;
     const char* end = buf + got;
+    if (after_cr && *p == '\n') ++p;  // a CR LF split between two reads
+    after_cr = false;
     while (p < end) {
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      if (nl == nullptr) {
-        current.append(p, end);
-        break;
-      }
-      current.append(p, nl);
+      const char* eol = std::find_if(p, end, [](char c) { return c == '\n' || c == '\r'; });
+      current.append(p, eol);
+      if (eol == end) break;
       if (auto st = finish_line(); !st) return std::move(st).take_error();
-      p = nl + 1;
+      p = eol + 1;
+      if (*eol == '\r') {
+        if (p == end) after_cr = true;
+        else if (*p == '\n') ++p;
+      }
     }
   }
   if (!current.empty()) {

@@ -9,9 +9,9 @@
 namespace orv::catalogs {
 
 // Reads the file at `path` in one pass through an 8192-byte buffer and returns its lines
-// without their line ends (a line feed, or a carriage return followed by a line feed). A
-// final line without a line end counts; a file that ends with a line end has no empty line
-// after it. A UTF-8 byte-order mark at the very start of the file is dropped.
+// without their line ends (a line feed, a carriage return followed by a line feed, or a
+// carriage return alone, in any mix). A final line without a line end counts; a file that
+// ends with a line end has no empty line after it. A UTF-8 byte-order mark at the very start of the file is dropped.
 //
 // Errors:
 //   "Unable to open file: <OS description> (os error N)"       the file cannot be opened

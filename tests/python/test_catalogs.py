@@ -100,6 +100,10 @@ LINE_ENDS = {
     "CRLF": lambda lines: join(lines, b"\r\n"),
     "LF, no final newline": lambda lines: join(lines, final=False),
     "CRLF, no final newline": lambda lines: join(lines, b"\r\n", final=False),
+    "CR": lambda lines: join(lines, b"\r"),
+    "CR, no final newline": lambda lines: join(lines, b"\r", final=False),
+    "LF, CRLF and CR mixed": lambda lines: b"".join(
+        l.encode() + (b"\r", b"\n", b"\r\n")[i % 3] for i, l in enumerate(lines)),
     "byte-order mark": lambda lines: b"\xef\xbb\xbf" + join(lines),
 }
 
@@ -328,11 +332,12 @@ def test_missing_file_and_directory(tmp_path):
     "name, end",
     [
         ("N" * 8191, b"\r\n"),  # CR last in the first 8192-byte read, LF first in the next
+        ("N" * 8191, b"\r"),  # CR alone last in the first read
         ("N" * 8192, b"\n"),  # LF first in the second read
         ("N" * 8191 + "\u00e9", b"\r\n"),  # a 2-byte character split between reads
         ("N" * 8190 + "\U0001f6f0", b"\n"),  # a 4-byte character split between reads
     ],
-    ids=["CR|LF", "|LF", "2-byte split", "4-byte split"],
+    ids=["CR|LF", "CR|", "|LF", "2-byte split", "4-byte split"],
 )
 def test_lines_split_between_reads_come_back_whole(tmp_path, name, end):
     _, line_1, line_2 = GROUPS[1]

@@ -151,6 +151,27 @@ def test_bad_files_raise_value_error_and_leave_the_stores_empty(sensor_file, car
     assert len(Observation.from_saal_files(SENSORS, CARDS)) == 14
 
 
+def _with_line_ends(path, tmp_path, ends):
+    """A copy of the file whose lines end in turn with each of `ends`."""
+    lines = open(path, "rb").read().split(b"\n")[:-1]
+    out = tmp_path / os.path.basename(path)
+    out.write_bytes(b"".join(line + ends[i % len(ends)] for i, line in enumerate(lines)))
+    return str(out)
+
+
+@pytest.mark.parametrize("ends", [(b"\r",), (b"\r", b"\n", b"\r\n")], ids=["CR", "mixed"])
+def test_files_with_cr_line_ends_read_as_with_lf(tmp_path, ends):
+    # The sensor file starts with a comment line: read as one line, it would hide every sensor.
+    assert open(SENSORS).read().startswith("#")
+    want = Observation.from_saal_files(SENSORS, CARDS)
+    got = Observation.from_saal_files(_with_line_ends(SENSORS, tmp_path, ends),
+                                      _with_line_ends(CARDS, tmp_path, ends))
+    assert [o.observed_satellite_id for o in got] == [o.observed_satellite_id for o in want]
+    for g, w in zip(got, want):
+        assert (g.sensor.id, g.sensor.name, g.sensor.angular_noise) == (w.sensor.id, w.sensor.name, w.sensor.angular_noise)
+        assert (g.right_ascension, g.declination, g.range) == (w.right_ascension, w.declination, w.range)
+
+
 def test_argument_types():
     with pytest.raises(TypeError, match="argument 'sensor_file'"):
         Observation.from_saal_files(1, CARDS)

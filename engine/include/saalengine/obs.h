@@ -1,9 +1,9 @@
 /* libobs: B3 observation cards and the process-wide observation store.
  *
- * A B3 file holds one 80-column card per line (layout in docs/formats-obs.md). Loading a
- * file reads every card first and stores them only when all were read; a file with one bad
- * card leaves the store as it was. Each stored observation gets a new key (DllNewKey); keys
- * increase in the order the cards were read, file after file.
+ * A B3 file holds one 80-column card per line (layout in README.md, "B3 observation
+ * cards"). Loading a file reads every card first and stores them only when all were read;
+ * a file with one bad card leaves the store as it was. Each stored observation gets a new
+ * key (DllNewKey); keys increase in the order the cards were read, file after file.
  *
  * Extended array (128 doubles) of ObsGetAllFields:
  *   0 satellite number, 1 sensor number, 2 time (ds50 UTC), 3 elevation or declination (deg),

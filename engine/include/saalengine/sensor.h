@@ -1,8 +1,8 @@
 /* libsensor: sensor files and the process-wide sensor store.
  *
- * A sensor file is a text of keyword lines, one block per sensor (format in
- * docs/formats-obs.md). Loading reads the whole file first and stores its sensors only when
- * all were read; a file with one bad line leaves the store as it was. Each stored sensor gets
+ * A sensor file is a text of keyword lines, one block per sensor (format in README.md,
+ * "Sensor files"). Loading reads the whole file first and stores its sensors only when all
+ * were read; a file with one bad line leaves the store as it was. Each stored sensor gets
  * a new key (DllNewKey); keys increase in the order the sensors were read, file after file.
  *
  * Sensor array (128 doubles) of SensorDataToArray:

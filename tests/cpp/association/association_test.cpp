@@ -137,7 +137,7 @@ TEST(Association, ManyMembersOnThePool) {
   std::vector<std::string> keys;
   std::vector<orv::Satellite> sats;
   for (int i = 0; i < 50; ++i) {
-    keys.push_back("k" + std::to_string(i));
+    keys.push_back(std::string("k").append(std::to_string(i)));
     sats.push_back(iss_ahead(5.0 * i));
   }
   sats.push_back(geo());

@@ -41,7 +41,7 @@ Members spread() {
     orv::KeplerianState ks = *s.keplerian_state();
     ks.elements.mean_anomaly = std::fmod(ks.elements.mean_anomaly + 10.0 * k, 360.0);
     if (!s.set_keplerian_state(ks)) throw std::runtime_error("elements refused");
-    m.keys.push_back("m" + std::to_string(k));
+    m.keys.push_back(std::string("m").append(std::to_string(k)));
     m.sats.push_back(s);
     if (k == 17) {
       m.keys.push_back("bare");

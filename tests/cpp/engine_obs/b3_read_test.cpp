@@ -182,6 +182,39 @@ TEST_F(B3Read, ToleratedLineForms) {
   EXPECT_EQ(obs_test::fields(keys[2]).az_ra, obs_test::fields(keys[0]).az_ra);
 }
 
+// A CR alone ends a line as LF and CR LF do, in any mix; line numbers count it.
+TEST_F(B3Read, CrAloneEndsALine) {
+  const std::string t1 =
+      "U2554421124061123456789451234 1234567                                     1";
+  const std::string t6 =
+      "U9999933424001000000000               9999999                             6";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<double> lines;  // of the cards, in read order
+  } cases[] = {
+      {"CR", t1 + "\r" + t6 + "\r\r" + t1 + "\r", {1, 2, 4}},
+      {"mixed", t1 + "\r" + t6 + "\r\r\n" + t1 + "\n\r" + t1, {1, 2, 4, 6}},
+  };
+  for (const Case& c : cases) {
+    ObsRemoveAll();
+    ASSERT_EQ(ObsLoadFile(obs_test::write_file("cr.b3", c.text).c_str()), 0)
+        << c.name << ": " << obs_test::last_error();
+    std::vector<double> lines, sensors;
+    for (int64_t key : obs_test::obs_keys(OBS_ORDER_READ)) {
+      const Fields f = obs_test::fields(key);
+      lines.push_back(f.ext[23]);
+      sensors.push_back(f.sensor);
+    }
+    ASSERT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(sensors[1], 334) << c.name;  // the type 6 card whole
+  }
+  // A bad card (type 7) after CR-ended lines is named by its own line number.
+  const std::string bad = t1.substr(0, 74) + "7";
+  EXPECT_NE(ObsLoadFile(obs_test::write_file("cr_bad.b3", t1 + "\r\r" + bad + "\r").c_str()), 0);
+  EXPECT_NE(obs_test::last_error().find("line 3:"), std::string::npos) << obs_test::last_error();
+}
+
 TEST_F(B3Read, EmptyFileLoadsNothing) {
   EXPECT_EQ(ObsLoadFile(obs_test::write_file("empty.b3", "").c_str()), 0);
   EXPECT_EQ(ObsLoadFile(obs_test::write_file("blank.b3", "\n  \r\n\n").c_str()), 0);

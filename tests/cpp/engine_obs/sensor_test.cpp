@@ -147,6 +147,30 @@ TEST_F(SensorFile, LineFormsAndLongestName) {
   EXPECT_EQ(obs_test::sensor(keys[1]).xa[10], 4.0);
 }
 
+// A CR alone ends a line as LF and CR LF do, in any mix: a leading comment line does not
+// swallow the file, and line numbers count CR-ended lines.
+TEST_F(SensorFile, CrAloneEndsALine) {
+  for (const char* eol : {"\r", "\n\r", "\r\r\n"}) {
+    SensorRemoveAll();
+    const std::string e = eol;
+    const std::string file = "# two sensors" + e + "sensor 12" + e + "  name A" + e +
+                             "  llh 1 2 3" + e + "sensor 13\r\nspace";
+    ASSERT_EQ(SensorLoadFile(obs_test::write_file("cr.txt", file).c_str()), 0)
+        << obs_test::last_error();
+    const std::vector<int64_t> keys = obs_test::sensor_keys(SENSOR_ORDER_LOAD);
+    ASSERT_EQ(keys.size(), 2u);
+    const Sensor s12 = obs_test::sensor(keys[0]);
+    EXPECT_EQ(std::string(s12.text.data()), "012A" + std::string(23, ' '));
+    EXPECT_EQ(s12.xa[11], 1.0);
+    EXPECT_EQ(s12.xa[13], 3.0);
+    EXPECT_EQ(obs_test::sensor(keys[1]).xa[10], 4.0);
+  }
+  SensorRemoveAll();
+  EXPECT_NE(SensorLoadFile(obs_test::write_file("cr_bad.txt", "# c\rsensor 1\r\rheight 3\r").c_str()), 0);
+  EXPECT_NE(obs_test::last_error().find("line 4:"), std::string::npos) << obs_test::last_error();
+  EXPECT_EQ(SensorGetCount(), 0);
+}
+
 struct BadFile {
   const char* what;
   const char* text;

@@ -25,7 +25,10 @@ TEST(Sgp4PropLoadDrop, MemoryStaysFlatWhileKeysRunOn) {
       release(b);
     }
   };
-  cycles(200);
+  // Warm-up as long as the measured run. Under AddressSanitizer freed blocks wait in its
+  // quarantine while the cycles run, so the allocator's heap grows with the run's length
+  // and does not give all of it back (3,000 cycles: 20 MB more than 200, then flat).
+  cycles(3000);
   const long before = resident_kib();
   cycles(3000);
   const long after = resident_kib();

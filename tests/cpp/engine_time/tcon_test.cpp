@@ -121,6 +121,25 @@ TEST_F(TimeConstants, TaiMinusUtcComesFromTheRecords) {
   std::remove(path.c_str());
 }
 
+// A CR alone ends a line as LF and CR LF do, in any mix: a leading comment line does not
+// swallow the records, and line numbers count CR-ended lines.
+TEST_F(TimeConstants, CrAloneEndsALine) {
+  for (const char* eol : {"\r", "\n\r", "\r\r\n"}) {
+    const std::string e = eol;
+    const std::string path = write_file(
+        "cr.txt", "# date TAI-UTC UT1-UTC xp yp" + e + "2030-01-01 40.0 0.1 0 0" + e +
+                      "2030-02-01 40.0 0.4 0 0" + e);
+    ASSERT_EQ(TConLoadFile(path.c_str()), 0) << timetest::last_error();
+    // Half way through the 31 days from 0.1 s to 0.4 s: 0.25 s.
+    EXPECT_NEAR(ut1_minus_utc_s(erfa_ds50(2030, 1, 16, 12)), 0.25, 1e-6) << e.size();
+    std::remove(path.c_str());
+  }
+  const std::string bad = write_file("cr_bad.txt", "# c\r2030-01-01 40.0 0.1 0 0\r\rx\r");
+  EXPECT_NE(TConLoadFile(bad.c_str()), 0);
+  EXPECT_NE(timetest::last_error().find("line 4"), std::string::npos) << timetest::last_error();
+  std::remove(bad.c_str());
+}
+
 TEST_F(TimeConstants, RemoveAllRestoresUt1EqualsUtc) {
   const double utc = erfa_ds50(2020, 1, 6);
   EXPECT_NE(UTCToUT1(utc), utc);

@@ -40,13 +40,13 @@ Snapshot snapshot(double ds50) {
   return s;
 }
 
-// The UTC day counts of the records' dates as the lines give them (lines that do not start
-// with a date are skipped; at most 64).
+// The UTC day counts of the records' dates as the lines give them (lines end at LF or CR;
+// lines that do not start with a date are skipped; at most 64).
 std::vector<double> record_dates(const std::string& text) {
   std::vector<double> out;
   std::size_t start = 0;
   while (start < text.size() && out.size() < 64) {
-    std::size_t end = text.find('\n', start);
+    std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     start = end + 1;
