@@ -18,11 +18,6 @@ constexpr double kHalfDifference = 0.5;   // s
 constexpr double kMismatchFactor = 2.0;
 constexpr double kMismatchFloor = 2e-5;   // km/s
 
-double distance(const CartesianVector& a, const CartesianVector& b) {
-  const double x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-  return std::sqrt(x * x + y * y + z * z);
-}
-
 }  // namespace
 
 ApproachTrack approach_track(const Satellite& satellite, const Ephemeris& ephemeris) {
@@ -48,8 +43,8 @@ ApproachTrack approach_track(const Satellite& satellite, const Ephemeris& epheme
   for (std::size_t p = 0; p < probes; ++p) {
     const CartesianState& stored = states[probes == 1 ? 0 : p * (n - 1) / (probes - 1)];
     const auto now = propagate(stored.epoch);
-    if (!now || !(distance(now->position, stored.position) <= kPositionMatch) ||
-        !(distance(now->velocity, stored.velocity) <= kVelocityMatch))
+    if (!now || !(now->position.distance(stored.position) <= kPositionMatch) ||
+        !(now->velocity.distance(stored.velocity) <= kVelocityMatch))
       return as_is();
     const double t = stored.epoch.days_since_1950;
     const double half = kHalfDifference / kSecondsPerDay;
@@ -60,7 +55,7 @@ ApproachTrack approach_track(const Satellite& satellite, const Ephemeris& epheme
     const CartesianVector rate((later->position.x - earlier->position.x) / dt,
                                (later->position.y - earlier->position.y) / dt,
                                (later->position.z - earlier->position.z) / dt);
-    mismatch = std::fmax(mismatch, distance(stored.velocity, rate));
+    mismatch = std::fmax(mismatch, stored.velocity.distance(rate));
   }
   out.track.error = estimate_interpolation_error(states, kMismatchFactor * mismatch + kMismatchFloor);
   out.track.propagate = propagate;

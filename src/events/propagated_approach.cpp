@@ -26,8 +26,6 @@ constexpr double kDifferenceStep = 4.0;
 constexpr double kPolishStop = 1e-6;
 constexpr int kPolishLimit = 8;
 
-Point3 point(const CartesianVector& v) { return {v.x, v.y, v.z}; }
-
 // The relative state of the two propagated trajectories at day count t.
 struct Sample {
   double t;     // days
@@ -50,10 +48,10 @@ class Answer {
     if (!sb) return std::nullopt;
     Sample s;
     s.t = t;
-    s.ra = point(sa->position);
-    s.rb = point(sb->position);
+    s.ra = to_point(sa->position);
+    s.rb = to_point(sb->position);
     s.dr = s.ra - s.rb;
-    s.dv = point(sa->velocity) - point(sb->velocity);
+    s.dv = to_point(sa->velocity) - to_point(sb->velocity);
     s.g = s.dr.dot(s.dv);
     return s;
   }
@@ -64,7 +62,7 @@ class Answer {
     if (!sa) return std::nullopt;
     const auto sb = b_.propagate(Epoch(t, system_));
     if (!sb) return std::nullopt;
-    return point(sa->position) - point(sb->position);
+    return to_point(sa->position) - to_point(sb->position);
   }
 
   // Every minimum of the propagated separation inside [lo, hi] that may lie under
@@ -166,8 +164,8 @@ class Answer {
 // Position and velocity of the Hermite interpolant of interval [s0, s1] at day count t.
 void hermite_point(const CartesianState& s0, const CartesianState& s1, double t, Point3& r, Point3& v) {
   const CartesianState c = hermite_interpolate(s0, s1, s0.epoch.time_system, t);
-  r = point(c.position);
-  v = point(c.velocity);
+  r = to_point(c.position);
+  v = to_point(c.velocity);
 }
 
 // The index k of the interval [k, k + 1] of `states` that holds the piece starting at t,
@@ -252,13 +250,13 @@ Result<std::optional<CloseApproach>> get_propagated_close_approach(const Propaga
           const bool whole_a = u0 == ta0 && u1 == ta1, whole_b = u0 == tb0 && u1 == tb1;
           Point3 ra0, va0, ra1, va1, rb0, vb0, rb1, vb1;
           if (whole_a) {
-            ra0 = point(a0.position), va0 = point(a0.velocity), ra1 = point(a1.position), va1 = point(a1.velocity);
+            ra0 = to_point(a0.position), va0 = to_point(a0.velocity), ra1 = to_point(a1.position), va1 = to_point(a1.velocity);
           } else {
             hermite_point(a0, a1, u0, ra0, va0);
             hermite_point(a0, a1, u1, ra1, va1);
           }
           if (whole_b) {
-            rb0 = point(b0.position), vb0 = point(b0.velocity), rb1 = point(b1.position), vb1 = point(b1.velocity);
+            rb0 = to_point(b0.position), vb0 = to_point(b0.velocity), rb1 = to_point(b1.position), vb1 = to_point(b1.velocity);
           } else {
             hermite_point(b0, b1, u0, rb0, vb0);
             hermite_point(b0, b1, u1, rb1, vb1);

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "src/elements/cartesian_vector.h"
+
 namespace orv {
 
 struct Point3 {
@@ -28,6 +30,9 @@ struct Point3 {
   double norm() const { return std::sqrt(norm2()); }
   double operator[](std::size_t i) const { return i == 0 ? x : (i == 1 ? y : z); }
 };
+
+// The components of a vector (km or km/s) as a point.
+inline Point3 to_point(const CartesianVector& v) { return {v.x, v.y, v.z}; }
 
 template <std::size_t N>
 using Bezier = std::array<Point3, N + 1>;
@@ -82,14 +87,6 @@ inline Bezier<7> elevate_cubic(const Bezier<3>& q) {
   for (std::size_t i = 0; i < 8; ++i)
     out[i] = q[0] * kW[i][0] + q[1] * kW[i][1] + q[2] * kW[i][2] + q[3] * kW[i][3];
   return out;
-}
-
-// The largest distance of a control point from the origin: a bound of |B(s)| over [0, 1].
-template <std::size_t M>
-double bezier_reach(const std::array<Point3, M>& q) {
-  double m = 0.0;
-  for (const Point3& p : q) m = std::fmax(m, p.norm2());
-  return std::sqrt(m);
 }
 
 }  // namespace orv

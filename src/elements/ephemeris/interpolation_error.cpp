@@ -19,8 +19,6 @@ constexpr double kRhoMax = 0.3;
 constexpr double kVelocityBasis = 11.0 / 32.0;
 constexpr double kAbsolute = 1e-3;
 
-Point3 point(const CartesianVector& v) { return {v.x, v.y, v.z}; }
-
 bool finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // Osculating two-body eccentricity of a state: |((v^2 - mu/r) r - (r.v) v)| / mu.
@@ -47,7 +45,7 @@ Point3 j2_jerk(const Point3& r, const Point3& v) {
 
 IntervalError InterpolationError::interval(const CartesianState& a, const CartesianState& b) const {
   IntervalError out;
-  const Point3 r0 = point(a.position), v0 = point(a.velocity), r1 = point(b.position), v1 = point(b.velocity);
+  const Point3 r0 = to_point(a.position), v0 = to_point(a.velocity), r1 = to_point(b.position), v1 = to_point(b.velocity);
   const double h = (b.epoch.days_since_1950 - a.epoch.days_since_1950) * kSecondsPerDay;
   if (!finite(r0) || !finite(v0) || !finite(r1) || !finite(v1) || !std::isfinite(h) || !(h > 0.0) ||
       !(r0.norm2() > 0.0) || !(r1.norm2() > 0.0)) {
@@ -84,7 +82,7 @@ InterpolationError estimate_interpolation_error(std::span<const CartesianState> 
   if (states.size() < 2) return out;
   double e_max = 0.0;
   for (const CartesianState& s : states) {
-    const Point3 r = point(s.position), v = point(s.velocity);
+    const Point3 r = to_point(s.position), v = to_point(s.velocity);
     if (!finite(r) || !finite(v) || !(r.norm2() > 0.0)) continue;
     const double e = eccentricity(r, v);
     if (std::isfinite(e)) e_max = std::fmax(e_max, e);

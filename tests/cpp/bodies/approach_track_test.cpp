@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "src/bodies/approach_tracks.h"
@@ -64,7 +63,7 @@ TEST_P(TrackErrorOfOrbits, EstimateHoldsTheInterpolationErrorWithinItsResidual) 
   }
   ASSERT_TRUE(track.track.error.fits(states.size()));
 
-  double largest_error = 0.0, largest_left = 0.0, largest_residual = 0.0, worst_share = 0.0;
+  double largest_error = 0.0, largest_left = 0.0, worst_share = 0.0;
   for (std::size_t k = 0; k + 1 < states.size(); ++k) {
     const orv::IntervalError e = track.track.error.interval(states[k], states[k + 1]);
     EXPECT_GE(static_cast<double>(track.track.error.bounds[k]), e.bound());
@@ -84,7 +83,6 @@ TEST_P(TrackErrorOfOrbits, EstimateHoldsTheInterpolationErrorWithinItsResidual) 
       worst_share = std::fmax(worst_share, left_out / e.residual);
       EXPECT_LE(error.norm(), e.bound()) << o.name << " interval " << k << " s " << s;
     }
-    largest_residual = std::fmax(largest_residual, e.residual);
   }
   // The grid really errs; where it errs by kilometres the estimate takes most of it; what
   // is left stays well inside the residual.
@@ -93,8 +91,6 @@ TEST_P(TrackErrorOfOrbits, EstimateHoldsTheInterpolationErrorWithinItsResidual) 
     EXPECT_LT(largest_left, 0.15 * largest_error) << o.name;
   }
   EXPECT_LT(worst_share, 0.6) << o.name << ": residual too tight";
-  std::printf("%-16s error %9.4f km, left %8.4f km, residual %8.4f km, worst share %.3f\n", o.name,
-              largest_error, largest_left, largest_residual, worst_share);
 }
 
 INSTANTIATE_TEST_SUITE_P(
