@@ -189,13 +189,10 @@ bool ApproachFilter::interval_may_approach(std::size_t i, std::size_t j, std::si
     set(q[2], static_cast<double>(a[c2]) - static_cast<double>(b[c2]));
     set(q[3], static_cast<double>(a[p + 1]) - static_cast<double>(b[p + 1]));
   }
-  // Three tests, each only where the one before cannot rule the interval out: the
-  // interpolated separation against the distance widened by both intervals' whole error
-  // bounds (rounded up, in the blocks); against the distance widened by the largest
-  // difference of the estimated error curves' control points and both residuals; the
-  // interpolated separation plus the difference of the estimated error curves, against the
-  // distance widened by both residuals. The last two form the curves from the stored
-  // states, read under the ephemerides' read locks.
+  // The interpolated separation against the distance widened by both intervals' whole
+  // error bounds (rounded up, in the blocks); where that cannot rule the interval out, the
+  // estimated separation (its curves formed from the stored states, read under the
+  // ephemerides' read locks).
   const double wide = reach + static_cast<double>(a[kErr * s + k]) + static_cast<double>(b[kErr * s + k]);
   if (!separation_may_reach(q, wide)) return false;
   if (!ta.error && !tb.error) return true;
@@ -206,14 +203,7 @@ bool ApproachFilter::interval_may_approach(std::size_t i, std::size_t j, std::si
   if ((ta.error && !ta.error->fits(sa.size())) || (tb.error && !tb.error->fits(sb.size()))) return true;
   const IntervalError ea = ta.error ? ta.error->interval(sa[k], sa[k + 1]) : IntervalError{};
   const IntervalError eb = tb.error ? tb.error->interval(sb[k], sb[k + 1]) : IntervalError{};
-  const Bezier<7> ca = ea.curve(), cb = eb.curve();
-  const double residual = ea.residual + eb.residual;
-  double apart = 0.0;
-  for (std::size_t c = 0; c < ca.size(); ++c) apart = std::fmax(apart, (ca[c] - cb[c]).norm2());
-  if (!separation_may_reach(q, reach + std::sqrt(apart) + residual)) return false;
-  Bezier<7> estimate = elevate_cubic(q);
-  for (std::size_t c = 0; c < estimate.size(); ++c) estimate[c] = estimate[c] + (ca[c] - cb[c]);
-  return separation_may_reach(estimate, reach + residual);
+  return estimated_separation_may_reach(q, ea.curve(), eb.curve(), ea.residual + eb.residual, reach);
 }
 
 bool ApproachFilter::may_approach(std::size_t i, std::size_t j, double distance) const {

@@ -161,11 +161,34 @@ class Answer {
   double first_, last_;
 };
 
-// Position and velocity of the Hermite interpolant of interval [s0, s1] at day count t.
-void hermite_point(const CartesianState& s0, const CartesianState& s1, double t, Point3& r, Point3& v) {
-  const CartesianState c = hermite_interpolate(s0, s1, s0.epoch.time_system, t);
-  r = to_point(c.position);
-  v = to_point(c.velocity);
+// One ephemeris over the piece [u0, u1] of its interval [s0, s1]: the interpolated
+// positions and velocities at both ends (the stored states where the piece is the
+// interval).
+struct PieceEnds {
+  Point3 r0, v0, r1, v1;
+};
+
+PieceEnds piece_ends(const CartesianState& s0, const CartesianState& s1, double u0, double u1) {
+  if (u0 == s0.epoch.days_since_1950 && u1 == s1.epoch.days_since_1950)
+    return {to_point(s0.position), to_point(s0.velocity), to_point(s1.position), to_point(s1.velocity)};
+  const CartesianState c0 = hermite_interpolate(s0, s1, s0.epoch.time_system, u0);
+  const CartesianState c1 = hermite_interpolate(s0, s1, s0.epoch.time_system, u1);
+  return {to_point(c0.position), to_point(c0.velocity), to_point(c1.position), to_point(c1.velocity)};
+}
+
+// The estimated interpolation error of the interval [s0, s1] over its piece [u0, u1].
+Bezier<7> piece_error(const CartesianState& s0, const CartesianState& s1, const IntervalError& e, double u0,
+                      double u1) {
+  const double t0 = s0.epoch.days_since_1950, t1 = s1.epoch.days_since_1950;
+  if (u0 == t0 && u1 == t1) return e.curve();
+  return restrict_bezier(e.curve(), (u0 - t0) / (t1 - t0), (u1 - t0) / (t1 - t0));
+}
+
+// The interpolated separation of two pieces as a cubic over [u0, u1] (days).
+Bezier<3> separation_of(const PieceEnds& a, const PieceEnds& b, double u0, double u1) {
+  const double third = (u1 - u0) * kSecondsPerDay / 3.0;
+  const Point3 d0 = a.r0 - b.r0, d1 = a.r1 - b.r1;
+  return {d0, d0 + (a.v0 - b.v0) * third, d1 - (a.v1 - b.v1) * third, d1};
 }
 
 // The index k of the interval [k, k + 1] of `states` that holds the piece starting at t,
@@ -175,129 +198,111 @@ std::size_t interval_of(std::span<const CartesianState> states, double t, std::s
   return k;
 }
 
+// True when the propagated search can run on the locked states: both tracks with a
+// propagator and an estimate that fits, at least two states each, one time system.
+bool propagated_search_fits(std::span<const CartesianState> A, std::span<const CartesianState> B,
+                            const PropagatedTrack& self, const PropagatedTrack& other) {
+  if (A.size() < 2 || B.size() < 2 || !self.error.fits(A.size()) || !other.error.fits(B.size()) ||
+      !self.propagate || !other.propagate)
+    return false;
+  const TimeSystem system = A.front().epoch.time_system;
+  for (const auto& s : A)
+    if (s.epoch.time_system != system) return false;
+  for (const auto& s : B)
+    if (s.epoch.time_system != system) return false;
+  return true;
+}
+
+// Piece boundaries: the stored epochs of both inside [first, last] (those of A alone where
+// both hold the same epochs, as ephemerides of one grid do).
+std::vector<double> piece_bounds(std::span<const CartesianState> A, std::span<const CartesianState> B, double first,
+                                 double last) {
+  std::vector<double> bounds;
+  bool same_epochs = A.size() == B.size();
+  for (std::size_t k = 0; same_epochs && k < A.size(); ++k)
+    same_epochs = A[k].epoch.days_since_1950 == B[k].epoch.days_since_1950;
+  if (same_epochs) {
+    bounds.reserve(A.size());
+    for (const auto& s : A) bounds.push_back(s.epoch.days_since_1950);
+    return bounds;
+  }
+  std::vector<double> cuts;
+  cuts.reserve(A.size() + B.size());
+  for (const auto& s : A) cuts.push_back(s.epoch.days_since_1950);
+  for (const auto& s : B) cuts.push_back(s.epoch.days_since_1950);
+  std::sort(cuts.begin(), cuts.end());
+  bounds.reserve(cuts.size());
+  bounds.push_back(first);
+  for (double c : cuts) {
+    if (!epoch_order::strictly_before(bounds.back(), c)) continue;
+    if (!epoch_order::strictly_before(c, last)) break;
+    bounds.push_back(c);
+  }
+  if (epoch_order::strictly_before(bounds.back(), last)) bounds.push_back(last);
+  return bounds;
+}
+
+// The search on the locked states of a pair the propagated search fits.
+std::optional<CloseApproach> search_locked(const EphemerisPairReader& lock, const PropagatedTrack& self,
+                                           const PropagatedTrack& other, double distance_threshold) {
+  const auto A = lock.first().states;
+  const auto B = lock.second().states;
+  const TimeSystem system = A.front().epoch.time_system;
+  const double first = A.front().epoch.days_since_1950;
+  // Other must cover self's first epoch, as for the interpolated scan.
+  if (!epoch_order::at_or_before(B.front().epoch.days_since_1950, first) ||
+      !epoch_order::at_or_before(first, B.back().epoch.days_since_1950))
+    return std::nullopt;
+  const double last = std::fmin(A.back().epoch.days_since_1950, B.back().epoch.days_since_1950);
+  const std::vector<double> bounds = piece_bounds(A, B, first, last);
+
+  const Answer answer(self, other, system, first, last);
+  double best = std::numeric_limits<double>::max();
+  double best_epoch = first;
+  bool found = false;
+  std::size_t ka = 0, kb = 0;
+  for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {
+    const double u0 = bounds[p], u1 = bounds[p + 1];
+    ka = interval_of(A, u0, ka);
+    kb = interval_of(B, u0, kb);
+    // A quick look: the interpolated separation against the threshold widened by both
+    // whole error bounds; then the estimated separation.
+    const Bezier<3> q =
+        separation_of(piece_ends(A[ka], A[ka + 1], u0, u1), piece_ends(B[kb], B[kb + 1], u0, u1), u0, u1);
+    if (!separation_may_reach(q, distance_threshold + static_cast<double>(self.error.bounds[ka]) +
+                                     static_cast<double>(other.error.bounds[kb])))
+      continue;
+    const IntervalError ea = self.error.interval(A[ka], A[ka + 1]);
+    const IntervalError eb = other.error.interval(B[kb], B[kb + 1]);
+    if (!estimated_separation_may_reach(q, piece_error(A[ka], A[ka + 1], ea, u0, u1),
+                                        piece_error(B[kb], B[kb + 1], eb, u0, u1), ea.residual + eb.residual,
+                                        distance_threshold))
+      continue;
+    answer.search_piece(u0, u1, distance_threshold, [&](double t, double d) {
+      if (d < best) {
+        best = d;
+        best_epoch = t;
+        found = true;
+      }
+    });
+  }
+  if (!found || !(distance_threshold > best)) return std::nullopt;
+  return CloseApproach{lock.first().satellite_id, lock.second().satellite_id, Epoch(best_epoch, system), best};
+}
+
 }  // namespace
 
 Result<std::optional<CloseApproach>> get_propagated_close_approach(const PropagatedTrack& self,
                                                                    const PropagatedTrack& other,
                                                                    double distance_threshold) {
-  using Out = std::optional<CloseApproach>;
-  bool interpolate = false;
-  Out result;
   {
     EphemerisPairReader lock(self.ephemeris, other.ephemeris);
     const auto A = lock.first().states;
-    const auto B = lock.second().states;
-    if (A.empty()) return Out();
-    if (A.size() < 2 || B.size() < 2 || !self.error.fits(A.size()) || !other.error.fits(B.size()) ||
-        !self.propagate || !other.propagate) {
-      interpolate = true;
-    } else {
-      const TimeSystem system = A.front().epoch.time_system;
-      bool one_system = true;
-      for (const auto& s : A) one_system = one_system && s.epoch.time_system == system;
-      for (const auto& s : B) one_system = one_system && s.epoch.time_system == system;
-      if (!one_system) {
-        interpolate = true;
-      } else {
-        const double first = A.front().epoch.days_since_1950;
-        // Other must cover self's first epoch, as for the interpolated scan.
-        if (!epoch_order::at_or_before(B.front().epoch.days_since_1950, first) ||
-            !epoch_order::at_or_before(first, B.back().epoch.days_since_1950))
-          return Out();
-        const double last = std::fmin(A.back().epoch.days_since_1950, B.back().epoch.days_since_1950);
-
-        // Piece boundaries: the stored epochs of both inside [first, last] (those of self
-        // alone where both hold the same epochs, as ephemerides of one grid do).
-        std::vector<double> bounds;
-        bool same_epochs = A.size() == B.size();
-        for (std::size_t k = 0; same_epochs && k < A.size(); ++k)
-          same_epochs = A[k].epoch.days_since_1950 == B[k].epoch.days_since_1950;
-        if (same_epochs) {
-          bounds.reserve(A.size());
-          for (const auto& s : A) bounds.push_back(s.epoch.days_since_1950);
-        } else {
-          std::vector<double> cuts;
-          cuts.reserve(A.size() + B.size());
-          for (const auto& s : A) cuts.push_back(s.epoch.days_since_1950);
-          for (const auto& s : B) cuts.push_back(s.epoch.days_since_1950);
-          std::sort(cuts.begin(), cuts.end());
-          bounds.reserve(cuts.size());
-          bounds.push_back(first);
-          for (double c : cuts) {
-            if (!epoch_order::strictly_before(bounds.back(), c)) continue;
-            if (!epoch_order::strictly_before(c, last)) break;
-            bounds.push_back(c);
-          }
-          if (epoch_order::strictly_before(bounds.back(), last)) bounds.push_back(last);
-        }
-
-        const Answer answer(self, other, system, first, last);
-        double best = std::numeric_limits<double>::max();
-        double best_epoch = first;
-        bool found = false;
-        std::size_t ka = 0, kb = 0;
-        for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {
-          const double u0 = bounds[p], u1 = bounds[p + 1];
-          ka = interval_of(A, u0, ka);
-          kb = interval_of(B, u0, kb);
-          const CartesianState& a0 = A[ka];
-          const CartesianState& a1 = A[ka + 1];
-          const CartesianState& b0 = B[kb];
-          const CartesianState& b1 = B[kb + 1];
-          // Ends of the piece on both interpolants (the stored states where they coincide).
-          const double ta0 = a0.epoch.days_since_1950, ta1 = a1.epoch.days_since_1950;
-          const double tb0 = b0.epoch.days_since_1950, tb1 = b1.epoch.days_since_1950;
-          const bool whole_a = u0 == ta0 && u1 == ta1, whole_b = u0 == tb0 && u1 == tb1;
-          Point3 ra0, va0, ra1, va1, rb0, vb0, rb1, vb1;
-          if (whole_a) {
-            ra0 = to_point(a0.position), va0 = to_point(a0.velocity), ra1 = to_point(a1.position), va1 = to_point(a1.velocity);
-          } else {
-            hermite_point(a0, a1, u0, ra0, va0);
-            hermite_point(a0, a1, u1, ra1, va1);
-          }
-          if (whole_b) {
-            rb0 = to_point(b0.position), vb0 = to_point(b0.velocity), rb1 = to_point(b1.position), vb1 = to_point(b1.velocity);
-          } else {
-            hermite_point(b0, b1, u0, rb0, vb0);
-            hermite_point(b0, b1, u1, rb1, vb1);
-          }
-          const double third = (u1 - u0) * kSecondsPerDay / 3.0;
-          const Bezier<3> q{ra0 - rb0, (ra0 - rb0) + (va0 - vb0) * third, (ra1 - rb1) - (va1 - vb1) * third,
-                            ra1 - rb1};
-          // A quick look: the interpolated separation against the threshold widened by both
-          // whole error bounds.
-          if (!separation_may_reach(q, distance_threshold + static_cast<double>(self.error.bounds[ka]) +
-                                           static_cast<double>(other.error.bounds[kb])))
-            continue;
-          const IntervalError ea = self.error.interval(a0, a1);
-          const IntervalError eb = other.error.interval(b0, b1);
-          const double residual = ea.residual + eb.residual;
-          const Bezier<7> ca = whole_a ? ea.curve() : restrict_bezier(ea.curve(), (u0 - ta0) / (ta1 - ta0),
-                                                                      (u1 - ta0) / (ta1 - ta0));
-          const Bezier<7> cb = whole_b ? eb.curve() : restrict_bezier(eb.curve(), (u0 - tb0) / (tb1 - tb0),
-                                                                      (u1 - tb0) / (tb1 - tb0));
-          double apart = 0.0;
-          for (std::size_t i = 0; i < ca.size(); ++i) apart = std::fmax(apart, (ca[i] - cb[i]).norm2());
-          if (!separation_may_reach(q, distance_threshold + std::sqrt(apart) + residual)) continue;
-          Bezier<7> estimate = elevate_cubic(q);
-          for (std::size_t i = 0; i < estimate.size(); ++i) estimate[i] = estimate[i] + (ca[i] - cb[i]);
-          if (!separation_may_reach(estimate, distance_threshold + residual)) continue;
-          answer.search_piece(u0, u1, distance_threshold, [&](double t, double d) {
-            if (d < best) {
-              best = d;
-              best_epoch = t;
-              found = true;
-            }
-          });
-        }
-        if (found && distance_threshold > best)
-          result = CloseApproach{lock.first().satellite_id, lock.second().satellite_id, Epoch(best_epoch, system),
-                                 best};
-      }
-    }
+    if (A.empty()) return std::optional<CloseApproach>();
+    if (propagated_search_fits(A, lock.second().states, self, other))
+      return search_locked(lock, self, other, distance_threshold);
   }
-  if (interpolate) return get_close_approach(self.ephemeris, other.ephemeris, distance_threshold);
-  return result;
+  return get_close_approach(self.ephemeris, other.ephemeris, distance_threshold);
 }
 
 }  // namespace orv

@@ -60,6 +60,16 @@ bool separation_may_reach(const std::array<Point3, M>& q, double reach, int dept
   return may_reach(q, reach, reach * reach, depth);
 }
 
+bool estimated_separation_may_reach(const Bezier<3>& q, const Bezier<7>& ca, const Bezier<7>& cb, double residual,
+                                    double reach) {
+  double apart = 0.0;
+  for (std::size_t i = 0; i < ca.size(); ++i) apart = greater(apart, (ca[i] - cb[i]).norm2());
+  if (!separation_may_reach(q, reach + std::sqrt(apart) + residual)) return false;
+  Bezier<7> estimate = elevate_cubic(q);
+  for (std::size_t i = 0; i < estimate.size(); ++i) estimate[i] = estimate[i] + (ca[i] - cb[i]);
+  return separation_may_reach(estimate, reach + residual);
+}
+
 template bool separation_may_reach<4>(const std::array<Point3, 4>&, double, int);
 template bool separation_may_reach<8>(const std::array<Point3, 8>&, double, int);
 

@@ -25,4 +25,13 @@ bool separation_may_reach(const std::array<Point3, M>& q, double reach, int dept
 extern template bool separation_may_reach<4>(const std::array<Point3, 4>&, double, int);
 extern template bool separation_may_reach<8>(const std::array<Point3, 8>&, double, int);
 
+// The two trajectories of one time piece: q the interpolated separation (cubic, km), ca and
+// cb the two estimated interpolation errors over the piece (degree 7, km), residual the sum
+// of the residuals those estimates leave (km). False when the trajectories' separation
+// provably stays farther than `reach`: q against the reach widened by the largest
+// difference of the two error curves' control points and the residual, then the estimated
+// separation q + ca - cb against the reach widened by the residual.
+bool estimated_separation_may_reach(const Bezier<3>& q, const Bezier<7>& ca, const Bezier<7>& cb, double residual,
+                                    double reach);
+
 }  // namespace orv
