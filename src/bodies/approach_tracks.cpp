@@ -41,7 +41,7 @@ ApproachTrack approach_track(const Satellite& satellite, const Ephemeris& epheme
   const std::size_t n = states.size();
   const std::size_t probes = std::min(n, kProbes);
   for (std::size_t p = 0; p < probes; ++p) {
-    const CartesianState& stored = states[probes == 1 ? 0 : p * (n - 1) / (probes - 1)];
+    const CartesianState& stored = states[p * (n - 1) / (probes - 1)];  // probes >= 2
     const auto now = propagate(stored.epoch);
     if (!now || !(now->position.distance(stored.position) <= kPositionMatch) ||
         !(now->velocity.distance(stored.velocity) <= kVelocityMatch))
