@@ -58,6 +58,16 @@ Result<std::vector<std::optional<Ephemeris>>> build_member_ephemerides(std::span
   return out;
 }
 
+std::vector<std::optional<ApproachTrack>> build_member_tracks(std::span<const MutableMember> members,
+                                                              const GridEpochs& grid) {
+  const auto units = units_of_work(members);
+  std::vector<std::optional<ApproachTrack>> tracks(members.size());
+  pool::parallel_for(units.size(), [&](std::size_t u) {
+    for (std::size_t i : units[u]) tracks[i] = screening_track(*members[i].satellite, grid);
+  });
+  return tracks;
+}
+
 Status cache_ephemeris(Constellation& constellation, const Epoch& start, const Epoch& end, const TimeSpan& step) {
   auto built = build_member_ephemerides(constellation.mutable_members(), start, end, step);
   if (!built) return std::move(built).take_error();

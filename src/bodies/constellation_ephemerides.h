@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "src/bodies/approach_tracks.h"
 #include "src/bodies/constellation.h"
+#include "src/bodies/grid_epochs.h"
 #include "src/elements/ephemeris/ephemeris.h"
 #include "src/lib/result.h"
 #include "src/time/epoch.h"
@@ -38,6 +40,12 @@ struct MemberEphemeris {
 Result<std::vector<std::optional<Ephemeris>>> build_member_ephemerides(std::span<const MutableMember> members,
                                                                       const Epoch& start, const Epoch& end,
                                                                       const TimeSpan& step);
+
+// The screening track of every given member on `grid` (approach_tracks.h: a member's
+// cache is used or written as screening_track says); result i belongs to members[i], none
+// where the member has none. Built on the pool in the units of work above.
+std::vector<std::optional<ApproachTrack>> build_member_tracks(std::span<const MutableMember> members,
+                                                              const GridEpochs& grid);
 
 // Fills every member's cache over [start, end] with `step`.
 Status cache_ephemeris(Constellation& constellation, const Epoch& start, const Epoch& end, const TimeSpan& step);

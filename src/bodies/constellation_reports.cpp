@@ -12,9 +12,8 @@
 #include "src/bodies/constellation_screening.h"
 #include "src/bodies/satellite_reports.h"
 #include "src/elements/ephemeris/radius_band.h"
-#include "src/events/close_approach_search.h"
-#include "src/events/horizon_access_search.h"
 #include "src/events/maneuver_search.h"
+#include "src/events/propagated_proximity.h"
 #include "src/lib/thread_pool.h"
 
 namespace orv {
@@ -24,8 +23,6 @@ namespace {
 // A tile of the pair loops: kPrimaryBlock primaries i by kPairBlock partners j.
 constexpr std::size_t kPrimaryBlock = 16;
 constexpr std::size_t kPairBlock = 256;
-
-TimeSpan screening_step() { return TimeSpan::from_days(kScreeningStepDays); }
 
 // search(i) for i in [0, n) on the pool; the present results in index order, or the first
 // error in index order.
@@ -97,10 +94,21 @@ Result<std::vector<T>> search_pairs(std::size_t n, Keep&& keep, Search&& search)
   return std::move(all.records);
 }
 
-std::vector<Ephemeris> ephemerides_of(const std::vector<MemberEphemeris>& list) {
-  std::vector<Ephemeris> out;
-  out.reserve(list.size());
-  for (const auto& m : list) out.push_back(m.ephemeris);
+// The tracks of every member on the grid (members' caches used or written), with the
+// members that have one, in member order.
+struct MemberTracks {
+  std::vector<MutableMember> members;
+  std::vector<ApproachTrack> tracks;
+};
+
+MemberTracks member_tracks(std::span<const MutableMember> members, const GridEpochs& grid) {
+  auto built = build_member_tracks(members, grid);
+  MemberTracks out;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!built[i]) continue;
+    out.members.push_back(members[i]);
+    out.tracks.push_back(std::move(*built[i]));
+  }
   return out;
 }
 
@@ -109,35 +117,30 @@ std::vector<Ephemeris> ephemerides_of(const std::vector<MemberEphemeris>& list) 
 Result<CloseApproachReport> get_ca_report_vs_one(Constellation& constellation, Satellite& target, const Epoch& start,
                                                  const Epoch& end, double distance_threshold) {
   CloseApproachReport report(start, end, distance_threshold);
-  auto built = target.get_ephemeris(start, end, screening_step());
-  if (!built) return std::move(built).take_error();
-  if (!*built) return report;
-  const Ephemeris primary = std::move(**built);
+  auto grid = screening_grid(start, end);
+  if (!grid) return std::move(grid).take_error();
+  const auto primary = screening_track(target, *grid);
+  if (!primary || !target.keplerian_state()) return report;
 
   // Copies of the candidates: their new ephemerides are cached in the copies only.
   std::vector<Satellite> copies;
   std::vector<const std::string*> keys;
-  if (target.keplerian_state()) {
-    for (const SatelliteMember& m : constellation.members()) {
-      const Satellite& s = *m.satellite;
-      if (!s.keplerian_state() || s.id == target.id) continue;
-      copies.push_back(s);
-      keys.push_back(m.key);
-    }
+  for (const SatelliteMember& m : constellation.members()) {
+    const Satellite& s = *m.satellite;
+    if (!s.keplerian_state() || s.id == target.id) continue;
+    copies.push_back(s);
+    keys.push_back(m.key);
   }
   std::vector<MutableMember> candidates;
   candidates.reserve(copies.size());
   for (std::size_t i = 0; i < copies.size(); ++i) candidates.push_back(MutableMember{keys[i], &copies[i]});
-  auto secondaries = build_member_ephemerides(candidates, start, end, screening_step());
-  if (!secondaries) return std::move(secondaries).take_error();
+  const auto tracks = build_member_tracks(candidates, *grid);
 
-  const ApproachTrack primary_track = approach_track(target, primary);
-  auto found = gather<CloseApproach>(secondaries->size(), [&](std::size_t i) -> Result<std::optional<CloseApproach>> {
-    const auto& secondary = (*secondaries)[i];
-    if (!secondary) return std::optional<CloseApproach>();
-    const ApproachTrack track = approach_track(copies[i], *secondary);
-    if (radius_bands_apart(primary_track.band, track.band, distance_threshold)) return std::optional<CloseApproach>();
-    return get_close_approach(primary_track, track, distance_threshold);
+  auto found = gather<CloseApproach>(tracks.size(), [&](std::size_t i) -> Result<std::optional<CloseApproach>> {
+    const auto& track = tracks[i];
+    if (!track || radius_bands_apart(primary->band, track->band, distance_threshold))
+      return std::optional<CloseApproach>();
+    return get_close_approach(*primary, *track, distance_threshold);
   });
   if (!found) return std::move(found).take_error();
   report.close_approaches = std::move(*found);
@@ -146,33 +149,31 @@ Result<CloseApproachReport> get_ca_report_vs_one(Constellation& constellation, S
 
 Result<CloseApproachReport> get_ca_report_vs_many(Constellation& constellation, const Epoch& start, const Epoch& end,
                                                   double distance_threshold) {
-  auto list = member_ephemeris_list(constellation, start, end, screening_step());
-  if (!list) return std::move(list).take_error();
-  const std::size_t n = list->size();
+  auto grid = screening_grid(start, end);
+  if (!grid) return std::move(grid).take_error();
+  const MemberTracks list = member_tracks(constellation.mutable_members(), *grid);
+  const std::size_t n = list.members.size();
+  const auto& tracks = list.tracks;
 
   // Members without elements take no part.
   std::vector<char> has_elements(n, 0);
-  for (std::size_t i = 0; i < n; ++i) has_elements[i] = (*list)[i].satellite->keplerian_state() ? 1 : 0;
-  // Every member's track: its ephemeris with the error estimate (or as it is, where the
-  // member's propagator no longer reproduces it).
-  std::vector<std::optional<ApproachTrack>> tracks(n);
-  pool::parallel_for(n, [&](std::size_t i) { tracks[i] = approach_track(*(*list)[i].satellite, (*list)[i].ephemeris); });
+  for (std::size_t i = 0; i < n; ++i) has_elements[i] = list.members[i].satellite->keplerian_state() ? 1 : 0;
   std::vector<Ephemeris> ephemerides;
   std::vector<const InterpolationError*> errors(n);
   ephemerides.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    ephemerides.push_back(tracks[i]->track.ephemeris);
-    errors[i] = &tracks[i]->track.error;
+    ephemerides.push_back(tracks[i].track.ephemeris);
+    errors[i] = &tracks[i].track.error;
   }
   const ApproachFilter filter(ephemerides, errors);
 
   auto keep = [&](std::size_t i, std::size_t j) {
     if (!has_elements[i] || !has_elements[j]) return false;
-    if (radius_bands_apart(tracks[i]->band, tracks[j]->band, distance_threshold)) return false;
+    if (radius_bands_apart(tracks[i].band, tracks[j].band, distance_threshold)) return false;
     return filter.may_approach(i, j, distance_threshold);
   };
   auto search = [&](std::size_t i, std::size_t j) {
-    return get_close_approach(*tracks[i], *tracks[j], distance_threshold);
+    return get_close_approach(tracks[i], tracks[j], distance_threshold);
   };
   auto found = search_pairs<CloseApproach>(n, keep, search);
   if (!found) return std::move(found).take_error();
@@ -184,14 +185,15 @@ Result<CloseApproachReport> get_ca_report_vs_many(Constellation& constellation, 
 Result<ProximityReport> get_proximity_report_vs_one(Constellation& constellation, Satellite& target,
                                                     const Epoch& start, const Epoch& end, double distance_threshold) {
   ProximityReport report(start, end, distance_threshold);
-  auto built = target.get_ephemeris(start, end, screening_step());
-  if (!built) return std::move(built).take_error();
-  if (!*built) return report;
-  const Ephemeris primary = std::move(**built);
-  auto list = member_ephemeris_list(constellation, start, end, screening_step());
-  if (!list) return std::move(list).take_error();
-  auto found = gather<ProximityEvent>(list->size(), [&](std::size_t i) {
-    return get_proximity_event(primary, (*list)[i].ephemeris, distance_threshold);
+  auto grid = screening_grid(start, end);
+  if (!grid) return std::move(grid).take_error();
+  const auto primary = screening_track(target, *grid);
+  if (!primary) return report;
+  const MemberTracks list = member_tracks(constellation.mutable_members(), *grid);
+  auto found = gather<ProximityEvent>(list.tracks.size(), [&](std::size_t i) -> Result<std::optional<ProximityEvent>> {
+    const ApproachTrack& track = list.tracks[i];
+    if (radius_bands_apart(primary->band, track.band, distance_threshold)) return std::optional<ProximityEvent>();
+    return get_propagated_proximity_event(primary->track, track.track, distance_threshold);
   });
   if (!found) return std::move(found).take_error();
   report.events = std::move(*found);
@@ -200,13 +202,15 @@ Result<ProximityReport> get_proximity_report_vs_one(Constellation& constellation
 
 Result<ProximityReport> get_proximity_report_vs_many(Constellation& constellation, const Epoch& start,
                                                      const Epoch& end, double distance_threshold) {
-  auto list = member_ephemeris_list(constellation, start, end, screening_step());
-  if (!list) return std::move(list).take_error();
-  const std::vector<Ephemeris> ephemerides = ephemerides_of(*list);
+  auto grid = screening_grid(start, end);
+  if (!grid) return std::move(grid).take_error();
+  const MemberTracks list = member_tracks(constellation.mutable_members(), *grid);
+  const auto& tracks = list.tracks;
   auto found = search_pairs<ProximityEvent>(
-      ephemerides.size(), [](std::size_t, std::size_t) { return true; },
+      tracks.size(),
+      [&](std::size_t i, std::size_t j) { return !radius_bands_apart(tracks[i].band, tracks[j].band, distance_threshold); },
       [&](std::size_t i, std::size_t j) {
-        return get_proximity_event(ephemerides[i], ephemerides[j], distance_threshold);
+        return get_propagated_proximity_event(tracks[i].track, tracks[j].track, distance_threshold);
       });
   if (!found) return std::move(found).take_error();
   ProximityReport report(start, end, distance_threshold);
@@ -217,17 +221,16 @@ Result<ProximityReport> get_proximity_report_vs_many(Constellation& constellatio
 Result<HorizonAccessReport> get_horizon_access_report(Constellation& constellation, const Observatory& site,
                                                       const Epoch& start, const Epoch& end, double min_el,
                                                       const TimeSpan& min_duration) {
-  if (!(min_duration.in_days() > 0.0))
-    return err(fmt::format("Access report minimum duration must be a positive number of days, got {}",
-                           min_duration.in_days()));
-  const TimeSpan step = TimeSpan::from_days(kAccessStepFactor * min_duration.in_days());
-  auto list = member_ephemeris_list(constellation, start, end, step);
-  if (!list) return std::move(list).take_error();
-  auto sensor = site.get_ephemeris(start, end, step);
-  if (!sensor) return std::move(sensor).take_error();
-  auto found = gather<std::vector<HorizonAccess>>(list->size(), [&](std::size_t i) {
-    return get_horizon_accesses((*list)[i].ephemeris, *sensor, min_el, min_duration);
-  });
+  if (auto checked = check_access_request(start, end, min_duration); !checked) return std::move(checked).take_error();
+  const std::vector<SatelliteMember> members = constellation.members();
+  auto found = gather<std::vector<HorizonAccess>>(
+      members.size(), [&](std::size_t i) -> Result<std::optional<std::vector<HorizonAccess>>> {
+        const Satellite& s = *members[i].satellite;
+        if (!s.propagator() || !s.get_state_at_epoch(start)) return std::optional<std::vector<HorizonAccess>>();
+        auto accesses = get_site_accesses(s, site, start, end, min_el, min_duration);
+        if (!accesses) return std::move(accesses).take_error();
+        return std::optional<std::vector<HorizonAccess>>(std::move(*accesses));
+      });
   if (!found) return std::move(found).take_error();
   HorizonAccessReport report(start, end, min_el, min_duration);
   for (auto& accesses : *found)
@@ -237,17 +240,18 @@ Result<HorizonAccessReport> get_horizon_access_report(Constellation& constellati
 
 Result<ManeuverReport> get_maneuver_events(Constellation& constellation, Constellation& future, const Epoch& start,
                                            const Epoch& end, double distance_threshold, double velocity_threshold) {
-  auto current = member_ephemeris_list(constellation, start, end, screening_step());
-  if (!current) return std::move(current).take_error();
-  auto later = member_ephemeris_list(future, start, end, screening_step());
-  if (!later) return std::move(later).take_error();
-  std::unordered_map<std::string_view, const Ephemeris*> later_by_key;
-  for (const auto& m : *later) later_by_key.emplace(*m.key, &m.ephemeris);
+  auto grid = screening_grid(start, end);
+  if (!grid) return std::move(grid).take_error();
+  const MemberTracks current = member_tracks(constellation.mutable_members(), *grid);
+  const MemberTracks later = member_tracks(future.mutable_members(), *grid);
+  std::unordered_map<std::string_view, const ApproachTrack*> later_by_key;
+  for (std::size_t i = 0; i < later.members.size(); ++i) later_by_key.emplace(*later.members[i].key, &later.tracks[i]);
 
-  auto found = gather<ManeuverEvent>(current->size(), [&](std::size_t i) -> Result<std::optional<ManeuverEvent>> {
-    const auto it = later_by_key.find(*(*current)[i].key);
+  auto found = gather<ManeuverEvent>(current.tracks.size(), [&](std::size_t i) -> Result<std::optional<ManeuverEvent>> {
+    const auto it = later_by_key.find(*current.members[i].key);
     if (it == later_by_key.end()) return std::optional<ManeuverEvent>();
-    return get_maneuver_event((*current)[i].ephemeris, *it->second, distance_threshold, velocity_threshold);
+    return get_propagated_maneuver_event(current.tracks[i].track, it->second->track, distance_threshold,
+                                         velocity_threshold);
   });
   if (!found) return std::move(found).take_error();
   ManeuverReport report(start, end, distance_threshold, velocity_threshold);

@@ -1,7 +1,6 @@
 #include "src/bodies/satellite.h"
 
 #include "saal/src/satellite.h"
-#include "src/bodies/ephemeris_grid.h"
 #include "src/elements/ephemeris/epoch_order.h"
 #include "src/lib/panic.h"
 #include "src/lib/uuid.h"
@@ -35,6 +34,7 @@ Status Satellite::set_keplerian_state(const KeplerianState& state) {
   auto tle = new_tle(state);
   if (!tle) return std::move(tle).take_error();
   propagator_ = InertialPropagator(std::move(*tle));
+  ephemeris_cache_.reset();
   return {};
 }
 
@@ -44,6 +44,7 @@ void Satellite::set_force_properties(const ForceProperties& properties) {
   auto tle = new_tle(*keplerian_state_);
   if (!tle) throw unwrap_failed("\"" + tle.error() + "\"");
   propagator_ = InertialPropagator(std::move(*tle));
+  ephemeris_cache_.reset();
 }
 
 Status Satellite::step_to_epoch(const Epoch& epoch) {
@@ -51,6 +52,7 @@ Status Satellite::step_to_epoch(const Epoch& epoch) {
   auto stepped = propagator_->step_to_epoch(epoch);
   if (!stepped) return stepped;
   keplerian_state_ = propagator_->tle()->keplerian_state;
+  ephemeris_cache_.reset();
   return {};
 }
 
@@ -63,6 +65,7 @@ Result<Satellite> Satellite::clone_at_epoch(const Epoch& epoch) const {
   Satellite copy = *this;
   copy.propagator_ = std::move(*moved);
   copy.keplerian_state_ = *mean;
+  copy.ephemeris_cache_.reset();
   return copy;
 }
 
@@ -71,6 +74,7 @@ Satellite Satellite::with_tle(TLE tle) const {
   copy.keplerian_state_ = tle.keplerian_state;
   copy.force_properties_ = tle.force_properties;
   copy.propagator_ = InertialPropagator(std::move(tle));
+  copy.ephemeris_cache_.reset();
   return copy;
 }
 
@@ -94,38 +98,69 @@ std::optional<CartesianState> Satellite::interpolate_state_at_epoch(const Epoch&
   return get_state_at_epoch(epoch);
 }
 
-Result<std::optional<Ephemeris>> Satellite::get_ephemeris(const Epoch& start, const Epoch& end,
-                                                          const TimeSpan& step) {
-  using Out = std::optional<Ephemeris>;
-  if (auto checked = check_grid_request(start, end, step, "Ephemeris"); !checked)
-    return std::move(checked).take_error();
-  if (auto cache = cache_covering(start.days_since_1950, end.days_since_1950)) return Out(std::move(*cache));
-  if (!propagator_) return Out();
+std::optional<CartesianState> Satellite::exact_state_at_epoch(const Epoch& epoch) const {
+  if (propagates()) return get_state_at_epoch(epoch);
+  return interpolate_state_at_epoch(epoch);
+}
 
-  const auto first = get_state_at_epoch(start);
-  if (!first) return Out();
-  auto grid_step = ephemeris_grid_step(start, end, step, "Ephemeris");
-  if (!grid_step) return std::move(grid_step).take_error();
+std::optional<Ephemeris> Satellite::cache_on_grid(const GridEpochs& grid) const {
+  if (!ephemeris_cache_) return std::nullopt;
+  std::size_t held = 0, on_grid = 0;
+  {
+    EphemerisPairReader lock(*ephemeris_cache_, *ephemeris_cache_);
+    held = lock.first().states.size();
+    on_grid = states_on_grid(lock.first().states, grid);
+  }
+  if (held == 0 || on_grid != held) return std::nullopt;
+  if (held == grid.days.size()) return ephemeris_cache_;
+  // A build that stopped where the propagator gave no state.
+  if (propagates() && !get_state_at_epoch(grid.at(held))) return ephemeris_cache_;
+  return std::nullopt;
+}
+
+std::optional<Ephemeris> Satellite::ephemeris_on_grid(const GridEpochs& grid, const Ephemeris* source) const {
+  std::optional<EphemerisPairReader> lock;
+  std::span<const CartesianState> stored;
+  if (source) {
+    lock.emplace(*source, *source);
+    stored = lock->first().states;
+  }
+  // The stored state on grid epoch t, or the propagator's.
+  std::size_t from = 0;
+  auto state_at = [&](double t) -> std::optional<CartesianState> {
+    while (from < stored.size() && stored[from].epoch.days_since_1950 < t) ++from;
+    if (from < stored.size() && stored[from].epoch.days_since_1950 == t && stored[from].epoch.time_system == grid.system)
+      return stored[from];
+    return get_state_at_epoch(Epoch(t, grid.system));
+  };
+  const auto first = state_at(grid.days.front());
+  if (!first) return std::nullopt;
   auto created = Ephemeris::create(id, norad_id, *first);
   if (!created) throw unwrap_failed("\"" + created.error() + "\"");
   Ephemeris ephemeris = std::move(*created);
+  for (std::size_t k = 1; k < grid.days.size(); ++k) {
+    const auto state = state_at(grid.days[k]);
+    if (!state) break;
+    if (auto added = ephemeris.add_state(*state); !added) throw unwrap_failed("\"" + added.error() + "\"");
+  }
+  return ephemeris;
+}
 
-  bool complete = true;
-  if (*grid_step)
-    for_each_grid_epoch_after_start(start, end, **grid_step, [&](const Epoch& t) {
-      const auto state = get_state_at_epoch(t);
-      if (!state) {
-        complete = false;
-        return false;
-      }
-      if (auto added = ephemeris.add_state(*state); !added) throw unwrap_failed("\"" + added.error() + "\"");
-      return true;
-    });
-  if (!complete) return Out();
+std::optional<Ephemeris> Satellite::get_ephemeris(const GridEpochs& grid) {
+  if (auto held = cache_on_grid(grid)) return held;
+  if (!propagator_) return std::nullopt;
+  auto built = ephemeris_on_grid(grid, nullptr);
+  if (!built) return std::nullopt;
+  ephemeris_cache_ = built;
+  if (!propagator_->reload()) return std::nullopt;
+  return built;
+}
 
-  ephemeris_cache_ = ephemeris;
-  if (!propagator_->reload()) return Out();
-  return Out(std::move(ephemeris));
+Result<std::optional<Ephemeris>> Satellite::get_ephemeris(const Epoch& start, const Epoch& end,
+                                                          const TimeSpan& step) {
+  auto grid = grid_epochs(start, end, step, "Ephemeris");
+  if (!grid) return std::move(grid).take_error();
+  return get_ephemeris(*grid);
 }
 
 std::optional<RelativeState> Satellite::get_relative_state_at_epoch(const Satellite& origin,

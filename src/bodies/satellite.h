@@ -1,6 +1,6 @@
 // Satellite: the system's orbiting object. An identity, optional Keplerian elements, force
 // properties, an optional propagator that turns epochs into TEME states, and a cached
-// ephemeris that the screening and access reports reuse.
+// ephemeris that the reports reuse.
 //
 // A value type: a copy copies the identity, the elements and the force properties, clones
 // the propagator's TLE (sharing its library key, loading nothing) and takes one more share
@@ -11,13 +11,17 @@
 // needed) and present with a TLE (SGP4 through the TLE's key, states stamped with the
 // requested epoch).
 //
-// Nothing invalidates the cached ephemeris except a rebuild by get_ephemeris: changing the
-// id, the elements or the force properties, or stepping the propagator, leaves it as it is.
+// The cache saves work and never changes an answer: it holds states of the current
+// propagator only. Every operation that replaces the propagator (set_keplerian_state,
+// set_force_properties, step_to_epoch, and the copies clone_at_epoch and with_tle) releases
+// that satellite's share of the cache; clones sharing it keep theirs. Changing the id, the
+// name or the NORAD number leaves it as it is.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "src/bodies/grid_epochs.h"
 #include "src/elements/cartesian_state.h"
 #include "src/elements/ephemeris/ephemeris.h"
 #include "src/elements/keplerian_state.h"
@@ -58,19 +62,21 @@ class Satellite {
 
   // Stores the state first, whatever follows. Osculating elements are refused
   // (kOsculatingRefused) with the propagator unchanged; otherwise the propagator is
-  // replaced by a newly loaded TLE, or stays as it was when the libraries refuse it (their
-  // error text).
+  // replaced by a newly loaded TLE (and the cache released), or stays as it was when the
+  // libraries refuse it (their error text).
   Status set_keplerian_state(const KeplerianState& state);
   // Stores the properties; with non-osculating elements present, reloads the propagator
-  // from the elements and the new properties (a refusal is a broken invariant: Panic).
+  // from the elements and the new properties and releases the cache (a refusal is a broken
+  // invariant: Panic).
   void set_force_properties(const ForceProperties& properties);
-  // Re-epochs the propagator's TLE and takes its elements; the identity, the force
-  // properties and the cached ephemeris are not touched.
+  // Re-epochs the propagator's TLE, takes its elements and releases the cache; the identity
+  // and the force properties are not touched. On failure nothing changes.
   Status step_to_epoch(const Epoch& epoch);
-  // A copy with a propagator re-epoched at `epoch` and the source's mean elements there.
+  // A copy (no cache) with a propagator re-epoched at `epoch` and the source's mean
+  // elements there.
   Result<Satellite> clone_at_epoch(const Epoch& epoch) const;
-  // A copy (identity and cached ephemeris kept) whose propagator holds `tle` and whose
-  // elements and force properties are the TLE's: the satellite of a changed element set.
+  // A copy (identity kept, no cache) whose propagator holds `tle` and whose elements and
+  // force properties are the TLE's: the satellite of a changed element set.
   Satellite with_tle(TLE tle) const;
 
   // The propagator state (TEME) at the epoch as given: none without a propagator or when
@@ -79,17 +85,36 @@ class Satellite {
   // The cached ephemeris's state when the cache covers the epoch's day count (1e-10 day at
   // both ends, time systems not consulted), else the propagator state.
   std::optional<CartesianState> interpolate_state_at_epoch(const Epoch& epoch) const;
+  // The state that residuals and associations take: the propagator state when the
+  // satellite propagates through a TLE, else interpolate_state_at_epoch.
+  std::optional<CartesianState> exact_state_at_epoch(const Epoch& epoch) const;
+  // True when the propagator holds a TLE.
+  bool propagates() const { return propagator_ && propagator_->tle(); }
 
-  // An ephemeris covering [start, end]: the cached one when it covers the span (whatever
-  // its step and extent), else a new one on the grid of ephemeris_grid.h, which then
-  // replaces the cache (an end before start gives the single state at start). After a
-  // build the propagator's SGP4 state is reloaded.
-  //   none:  no propagator, or a state that cannot be propagated (the cache unchanged), or
-  //          a reload failure (the new ephemeris is cached all the same);
+  // The ephemeris of the grid of ephemeris_grid.h over [start, end] with `step` (an end
+  // before start gives the single state at start): the cached one when it holds exactly
+  // the states of that grid, else a new one, which then replaces the cache. After a build
+  // the propagator's SGP4 state is reloaded. Where SGP4 stops giving states part of the
+  // way (a decay), the ephemeris ends at the last grid epoch before the first that fails.
+  //   none:  no propagator, or no state at start (the cache unchanged), or a reload failure
+  //          (the new ephemeris is cached all the same);
   //   error: a grid that cannot be built (an epoch that is not finite, a step that is not
   //          positive, an empty span, too many epochs; see ephemeris_grid.h).
   // Panic: a propagator without a TLE; start and end whose difference cannot be formed.
   Result<std::optional<Ephemeris>> get_ephemeris(const Epoch& start, const Epoch& end, const TimeSpan& step);
+  // The same for a grid already laid out (grid_epochs.h).
+  std::optional<Ephemeris> get_ephemeris(const GridEpochs& grid);
+
+  // The cached ephemeris when it holds exactly the states of `grid`, or those of its first
+  // epochs up to the first at which the propagator gives no state (a decay); else none.
+  std::optional<Ephemeris> cache_on_grid(const GridEpochs& grid) const;
+  // The cached ephemeris when it covers [first, last] (raw day counts, 1e-10 day tolerance).
+  std::optional<Ephemeris> cache_covering(double first, double last) const;
+  // A new ephemeris on `grid` (nothing cached, no reload): the states of `source` where it
+  // stores one on a grid epoch (same day count and time system), the propagator's
+  // elsewhere, up to the first grid epoch without a state; none without a state at the
+  // first. Panic: a propagator without a TLE.
+  std::optional<Ephemeris> ephemeris_on_grid(const GridEpochs& grid, const Ephemeris* source) const;
 
   // This satellite's state relative to `origin` (radial, in-track, cross-track position,
   // km, and their rates, km/s) at the epoch; none when either has no state.
@@ -100,8 +125,6 @@ class Satellite {
   std::optional<double> periapsis() const;
 
  private:
-  // A cached ephemeris covering [first, last] (raw day counts, 1e-10 day tolerance).
-  std::optional<Ephemeris> cache_covering(double first, double last) const;
   Result<TLE> new_tle(const KeplerianState& state) const;
 
   std::optional<KeplerianState> keplerian_state_;

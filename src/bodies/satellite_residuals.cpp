@@ -11,7 +11,7 @@ Result<std::vector<ObservationResidual>> get_residuals(const Satellite& satellit
   std::vector<ObservationResidual> out;
   out.reserve(observations.size());
   for (const Observation& o : observations) {
-    if (auto state = satellite.interpolate_state_at_epoch(o.epoch())) out.push_back(get_residual_from_state(o, *state));
+    if (auto state = satellite.exact_state_at_epoch(o.epoch())) out.push_back(get_residual_from_state(o, *state));
   }
   if (out.empty()) return err(kNoValidResiduals);
   return out;

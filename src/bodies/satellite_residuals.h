@@ -1,7 +1,7 @@
-// A satellite's residuals, their RMS and its associations with observation collections.
-// The residuals take the satellite's state from its cached ephemeris when that covers the
-// observation epoch, else from its TLE (Satellite::interpolate_state_at_epoch); the
-// associations propagate through the TLE.
+// A satellite's residuals, their RMS and its associations with observation collections,
+// all from the propagated states (Satellite::exact_state_at_epoch: through the TLE, so a
+// cached ephemeris never changes them; a satellite without one takes its cache's
+// interpolated state where the cache covers the epoch).
 #pragma once
 
 #include <span>

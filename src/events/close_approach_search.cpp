@@ -30,6 +30,19 @@ Error stalled_scan(const char* what, const EphemerisView& a, const EphemerisView
       what, a.satellite_id, b.satellite_id, t));
 }
 
+// Self's span inside the window: (its first epoch, the last day count), from the later of
+// the two first epochs to the earlier of the two last ones; none when self is empty or the
+// two do not meet.
+std::optional<std::pair<Epoch, double>> span_in_window(const EphemerisView& a, const SearchWindow& window) {
+  if (a.states.empty()) return std::nullopt;
+  Epoch first = a.states.front().epoch;
+  double last = a.states.back().epoch.days_since_1950;
+  if (first.days_since_1950 < window.first) first = Epoch(window.first, first.time_system);
+  if (window.last < last) last = window.last;
+  if (epoch_order::strictly_before(last, first.days_since_1950)) return std::nullopt;
+  return std::pair<Epoch, double>(first, std::fmax(last, first.days_since_1950));
+}
+
 }  // namespace
 
 std::optional<Epoch> estimate_close_approach_epoch(const CartesianState& a, const CartesianState& b) {
@@ -70,11 +83,12 @@ std::optional<Extremum> refine_extremum(const EphemerisView& a, const EphemerisV
   return Extremum{Epoch(t, system), sa->position.distance(sb->position)};
 }
 
-std::optional<Extremum> refine_bracketed_minimum(const EphemerisView& a, const EphemerisView& b, double lo,
-                                                double g_lo, double hi, double g_hi, TimeSystem system) {
+std::optional<Extremum> refine_bracketed_extremum(const EphemerisView& a, const EphemerisView& b, double lo,
+                                                 double g_lo, double hi, double g_hi, TimeSystem system) {
   // Regula falsi with the Illinois modification (Dowell & Jarratt, BIT 11 (1971) 168-174):
   // the end point that stays twice in a row has its value halved, which keeps convergence
   // superlinear; the root stays inside [lo, hi] throughout.
+  const bool lo_negative = g_lo < 0.0;
   int side = 0;
   double t = lo;
   for (int i = 0; i < kBracketLimit; ++i) {
@@ -86,7 +100,7 @@ std::optional<Extremum> refine_bracketed_minimum(const EphemerisView& a, const E
     if (!sa || !sb) return std::nullopt;
     const double g = (sa->position - sb->position).dot(sa->velocity - sb->velocity);
     if (g == 0.0) break;
-    if (g < 0.0) {
+    if ((g < 0.0) == lo_negative) {
       lo = t, g_lo = g;
       if (side == -1) g_hi *= 0.5;
       side = -1;
@@ -102,21 +116,15 @@ std::optional<Extremum> refine_bracketed_minimum(const EphemerisView& a, const E
   return Extremum{Epoch(t, system), sa->position.distance(sb->position)};
 }
 
-std::optional<double> refine_extremum_distance(const EphemerisView& a, const EphemerisView& b, double start_days,
-                                               TimeSystem system) {
-  auto r = refine_extremum(a, b, start_days, system);
-  if (!r) return std::nullopt;
-  return r->distance;
-}
-
 Result<std::optional<CloseApproach>> get_close_approach(const Ephemeris& self, const Ephemeris& other,
-                                                        double distance_threshold) {
+                                                        double distance_threshold, const SearchWindow& window) {
   EphemerisPairReader lock(self, other);
   const EphemerisView& a = lock.first();
   const EphemerisView& b = lock.second();
-  if (a.states.empty()) return std::optional<CloseApproach>();
-  const Epoch start = a.states.front().epoch;
-  const double end = a.states.back().epoch.days_since_1950;
+  const auto span = span_in_window(a, window);
+  if (!span) return std::optional<CloseApproach>();
+  const Epoch start = span->first;
+  const double end = span->second;
   const TimeSystem system = start.time_system;
 
   bool found = false;
@@ -151,7 +159,7 @@ Result<std::optional<CloseApproach>> get_close_approach(const Ephemeris& self, c
     if (!e) break;
     const double g = (sa->position - sb->position).dot(sa->velocity - sb->velocity);
     if (previous && previous->second < 0.0 && g > 0.0)
-      consider(refine_bracketed_minimum(a, b, previous->first, previous->second, t, g, sa->epoch.time_system),
+      consider(refine_bracketed_extremum(a, b, previous->first, previous->second, t, g, sa->epoch.time_system),
                previous->first, t);
     previous = std::pair<double, double>(t, g);
     if (!epoch_order::strictly_before(t, end)) break;
@@ -170,49 +178,57 @@ Result<std::optional<CloseApproach>> get_close_approach(const Ephemeris& self, c
 }
 
 Result<std::optional<ProximityEvent>> get_proximity_event(const Ephemeris& self, const Ephemeris& other,
-                                                          double distance_threshold) {
+                                                          double distance_threshold, const SearchWindow& window) {
   using Out = std::optional<ProximityEvent>;
   EphemerisPairReader lock(self, other);
   const EphemerisView& a = lock.first();
   const EphemerisView& b = lock.second();
-  if (a.states.empty()) return Out();
-  const Epoch start = a.states.front().epoch;
-  const Epoch end = a.states.back().epoch;
+  const auto span = span_in_window(a, window);
+  if (!span) return Out();
+  const Epoch start = span->first;
+  const Epoch end(span->second, span->second == a.states.back().epoch.days_since_1950
+                                    ? a.states.back().epoch.time_system
+                                    : start.time_system);
+  const TimeSystem system = start.time_system;
+  if (!(distance_threshold >= 0.0)) return Out();
 
-  const auto a0 = a.state_at(start.days_since_1950, start.time_system);
-  const auto b0 = b.state_at(start.days_since_1950, start.time_system);
-  const auto a1 = a.state_at(end.days_since_1950, end.time_system);
-  const auto b1 = b.state_at(end.days_since_1950, end.time_system);
-  if (!a0 || !b0 || !a1 || !b1) return Out();
-  const double d0 = a0->position.distance(b0->position);
-  const double d1 = a1->position.distance(b1->position);
-  double maximum = max_skip_nan(max_skip_nan(0.0, d0), d1);
-  double minimum = min_skip_nan(min_skip_nan(kLargest, d0), d1);
-  if (maximum > distance_threshold) return Out();
-
+  double maximum = 0.0;
+  double minimum = kLargest;
+  auto take = [&](double d) {
+    maximum = max_skip_nan(maximum, d);
+    minimum = min_skip_nan(minimum, d);
+    return !(maximum > distance_threshold);
+  };
+  // The previous scan point and g = dr.dv there: a stationary point lies between it and
+  // the current point where g changes sign.
+  std::optional<std::pair<double, double>> previous;
   const double t0 = start.days_since_1950;
   double k = 0.0;
   double t = t0;
-  while (epoch_order::at_or_before(t, end.days_since_1950)) {
-    const auto sa = a.state_at(t, start.time_system);
-    const auto sb = b.state_at(t, start.time_system);
+  while (true) {
+    const auto sa = a.state_at(t, system);
+    const auto sb = b.state_at(t, system);
     if (!sa || !sb) return Out();
-    // The separation at the scan point itself counts too: the refinement only finds the
-    // stationary point nearest its estimate, so a maximum between scan points could be
-    // missed and a pair that drifted apart reported as staying close.
-    const double ds = sa->position.distance(sb->position);
-    maximum = max_skip_nan(maximum, ds);
-    if (maximum > distance_threshold) return Out();
-    minimum = min_skip_nan(minimum, ds);
-    const double next = t0 + (k + 1.0) * kScanStepDays;
+    if (!take(sa->position.distance(sb->position))) return Out();
+    const double g = (sa->position - sb->position).dot(sa->velocity - sb->velocity);
+    if (previous && ((previous->second < 0.0 && g > 0.0) || (previous->second > 0.0 && g < 0.0))) {
+      const auto r = refine_bracketed_extremum(a, b, previous->first, previous->second, t, g, system);
+      if (r && !take(r->distance)) return Out();
+    }
+    previous = std::pair<double, double>(t, g);
+    if (!epoch_order::strictly_before(t, end.days_since_1950)) break;
+    double next = t0 + (k + 1.0) * kScanStepDays;
+    if (!epoch_order::at_or_before(next, end.days_since_1950)) next = end.days_since_1950;
+    // The refinement converges to the stationary point nearest the straight-line
+    // estimate; it counts only inside the span.
     if (const auto e = estimate_close_approach_epoch(*sa, *sb)) {
       const double te = e->days_since_1950;
       if (epoch_order::at_or_before(t, te) && epoch_order::at_or_before(te, next)) {
-        if (const auto d = refine_extremum_distance(a, b, te, e->time_system)) {
-          maximum = max_skip_nan(maximum, *d);
-          if (maximum > distance_threshold) return Out();
-          minimum = min_skip_nan(minimum, *d);
-        }
+        const auto r = refine_extremum(a, b, te, system);
+        const double tr = r ? r->epoch.days_since_1950 : t;
+        if (r && epoch_order::at_or_before(t0, tr) && epoch_order::at_or_before(tr, end.days_since_1950) &&
+            !take(r->distance))
+          return Out();
       }
     }
     if (!(next > t)) return stalled_scan("Proximity", a, b, t);

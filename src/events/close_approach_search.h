@@ -12,6 +12,7 @@
 // Epochs compare as raw day counts with the tolerance 1e-10 day (epoch_order.h).
 #pragma once
 
+#include <limits>
 #include <optional>
 
 #include "src/elements/cartesian_state.h"
@@ -22,6 +23,14 @@
 #include "src/time/epoch.h"
 
 namespace orv {
+
+// The part of the time line a search answers for (raw day counts, inclusive): a report's
+// window. The default is the whole time line, so that a search covers what the
+// ephemerides cover.
+struct SearchWindow {
+  double first = -std::numeric_limits<double>::infinity();
+  double last = std::numeric_limits<double>::infinity();
+};
 
 // Epoch of smallest separation of two states under straight, uniform relative motion:
 //   t = t_a - (dr.dv)/(dv.dv)/86400 day, dr = r_a - r_b (km), dv = v_a - v_b (km/s),
@@ -46,18 +55,19 @@ struct Extremum {
 // number, for which the interpolation gives none.
 std::optional<Extremum> refine_extremum(const EphemerisView& a, const EphemerisView& b, double start_days,
                                         TimeSystem system);
-// The minimum of the separation inside [lo, hi] (day counts) where g = dr.dv goes from
-// g_lo < 0 to g_hi > 0: the root of g by regula falsi (Illinois variant), kept inside the
+// The stationary point of the separation inside [lo, hi] (day counts) where g = dr.dv
+// changes sign (from g_lo < 0 to g_hi > 0 about a minimum, from g_lo > 0 to g_hi < 0
+// about a maximum): the root of g by regula falsi (Illinois variant), kept inside the
 // bracket, until the bracket is narrower than 1e-6 s; the separation at that epoch.
 // None when an interpolation gives none.
-std::optional<Extremum> refine_bracketed_minimum(const EphemerisView& a, const EphemerisView& b, double lo,
-                                                double g_lo, double hi, double g_hi, TimeSystem system);
-std::optional<double> refine_extremum_distance(const EphemerisView& a, const EphemerisView& b, double start_days,
-                                               TimeSystem system);
+std::optional<Extremum> refine_bracketed_extremum(const EphemerisView& a, const EphemerisView& b, double lo,
+                                                 double g_lo, double hi, double g_hi, TimeSystem system);
 
-// Closest approach of `other` to `self` over self's span, reported when below
-// distance_threshold (km, strictly). The scan points are start + k x 10 min and self's last
-// epoch (the last step is shorter where the span is not a whole number of steps).
+// Closest approach of `other` to `self` over self's span inside `window` ([start, end]:
+// from the later of self's first epoch and the window's first to the earlier of the last
+// ones), reported when below distance_threshold (km, strictly). The scan points are
+// start + k x 10 min and end (the last step is shorter where the span is not a whole
+// number of steps).
 // Candidates are refined stationary points that fall in their own scan step [t, t'): the
 // Newton refinement from each step's linear estimate, and the bracketed minimum of every
 // step over which dr.dv goes from negative to positive (the linear estimate alone misses
@@ -68,16 +78,21 @@ std::optional<double> refine_extremum_distance(const EphemerisView& a, const Eph
 // Error text: the scan cannot advance (the day counts are too large for a 10-minute step
 // to change them).
 Result<std::optional<CloseApproach>> get_close_approach(const Ephemeris& self, const Ephemeris& other,
-                                                        double distance_threshold);
+                                                        double distance_threshold,
+                                                        const SearchWindow& window = SearchWindow{});
 
-// Minimum and maximum separation over self's span (the two end points and every refined
-// stationary point), reported when the maximum is at most distance_threshold (km). The
-// straight-line estimate always points at a minimum, so a maximum between the ends counts
-// only where a refinement happens to converge to it. Where
-// other does not cover self's span its first or last state stands in. None when self is
-// empty, an interpolation gives none, or the maximum exceeds the threshold.
+// Minimum and maximum separation over self's span inside `window` ([start, end] as
+// above): the two end points, every scan point, and every stationary point of the
+// separation, refined (Newton from each step's straight-line estimate, and regula falsi
+// over every step in which dr.dv changes sign: from negative to positive about a minimum,
+// from positive to negative about a maximum). Reported, with start and end as its epochs,
+// when the maximum is at most distance_threshold (km). Where other does not cover the span
+// its first or last state stands in. None when self is empty, the window holds none of
+// self's span, an interpolation gives none, or the maximum exceeds the threshold (or is
+// not a number).
 // Error text: the scan cannot advance (as above).
 Result<std::optional<ProximityEvent>> get_proximity_event(const Ephemeris& self, const Ephemeris& other,
-                                                          double distance_threshold);
+                                                          double distance_threshold,
+                                                          const SearchWindow& window = SearchWindow{});
 
 }  // namespace orv

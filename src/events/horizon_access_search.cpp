@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,17 @@ struct Sample {
   double rate() const { return h.elements.elevation_rate.value_or(std::nan("")); }
 };
 
+// Where the states of one side come from: an ephemeris read under its locks, or a function
+// of the epoch (a propagator, a site).
+struct StateSource {
+  const std::string& id;
+  std::function<std::optional<CartesianState>(double days, TimeSystem system)> state_at;
+
+  static StateSource of(const EphemerisView& view) {
+    return StateSource{view.satellite_id, [&view](double days, TimeSystem system) { return view.state_at(days, system); }};
+  }
+};
+
 // A crossing of the minimum elevation: the refined state, and whether the satellite rises
 // through it (else it sets).
 struct Crossing {
@@ -85,8 +97,7 @@ struct Crossing {
 // through its lowest point.
 class Scanner {
  public:
-  Scanner(const EphemerisView& sensor, const EphemerisView& sat, double min_el)
-      : sensor_(sensor), sat_(sat), min_el_(min_el) {}
+  Scanner(const StateSource& sensor, const StateSource& sat, double min_el) : sensor_(sensor), sat_(sat), min_el_(min_el) {}
 
   // Elevation (and the rest) of the satellite from the sensor at a day count.
   std::optional<HorizonState> horizon_at(double days, TimeSystem system) const {
@@ -110,8 +121,8 @@ class Scanner {
 
   Result<std::optional<HorizonState>> next_crossing(const Epoch& from, const Epoch& to, double step) const;
 
-  const std::string& sat_id() const { return sat_.satellite_id; }
-  const std::string& sensor_id() const { return sensor_.satellite_id; }
+  const std::string& sat_id() const { return sat_.id; }
+  const std::string& sensor_id() const { return sensor_.id; }
 
  private:
   // The turning point of the elevation between p and q, whose rates have opposite signs.
@@ -119,8 +130,8 @@ class Scanner {
   // The crossing between a and b (a before b, on either side of min_el) from the estimate x0.
   std::optional<HorizonState> refine(const Sample& a, const Sample& b, double x0, TimeSystem system) const;
 
-  const EphemerisView& sensor_;
-  const EphemerisView& sat_;
+  const StateSource& sensor_;
+  const StateSource& sat_;
   double min_el_;
 };
 
@@ -254,30 +265,13 @@ Result<std::optional<HorizonState>> Scanner::next_crossing(const Epoch& from, co
   return Out();
 }
 
-}  // namespace
-
-Result<std::optional<HorizonState>> get_next_horizon_crossing(const Ephemeris& self, const Ephemeris& sensor,
-                                                              const Epoch& from, const Epoch& to, double min_el,
-                                                              double step_days) {
-  EphemerisPairReader lock(sensor, self);
-  return Scanner(lock.first(), lock.second(), min_el).next_crossing(from, to, step_days);
-}
-
-Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Ephemeris& self, const Ephemeris& sensor,
-                                                                       double min_el, const TimeSpan& min_duration) {
+// Every access over [start, end] sampled every `step` days (and at end), as described in
+// the header. A sample that cannot be had ends the scan: with `stop_at_gap` the accesses
+// found until then are given, the span ending at the last sample; otherwise none.
+Result<std::optional<std::vector<HorizonAccess>>> accesses_over(const Scanner& scan, const Epoch& start,
+                                                                const Epoch& end, double step,
+                                                                const TimeSpan& min_duration, bool stop_at_gap) {
   using Out = std::optional<std::vector<HorizonAccess>>;
-  const double duration_days = min_duration.in_days();
-  if (!(duration_days > 0.0))
-    return err(fmt::format("Horizon access search needs a positive minimum duration, got {} days", duration_days));
-
-  EphemerisPairReader lock(sensor, self);
-  const Scanner scan(lock.first(), lock.second(), min_el);
-  const auto& states = lock.second().states;
-  if (states.empty()) return Out();
-  const Epoch start = states.front().epoch;
-  const Epoch end = states.back().epoch;
-  const double step = std::fmin(0.5 * duration_days, kScanStepDays);
-
   auto prev = scan.sample(start.days_since_1950, start.time_system);
   if (!prev) return Out();
   const HorizonState h0 = prev->h;
@@ -306,6 +300,7 @@ Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Eph
   std::optional<HorizonState> entry;
   if (visible_at_start) entry = h0;
   bool crossed = false;
+  Epoch scanned_to = end;
   std::vector<Crossing> found;
   for (double k = 1.0; epoch_order::strictly_before(prev->t, end.days_since_1950); k += 1.0) {
     double t = start.days_since_1950 + k * step;
@@ -314,9 +309,12 @@ Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Eph
     if (!(t > prev->t)) return stalled(scan.sat_id(), scan.sensor_id(), Epoch(prev->t, start.time_system), step);
     const TimeSystem system = last ? end.time_system : start.time_system;
     auto cur = scan.sample(t, system);
-    if (!cur) return Out();
     found.clear();
-    if (!scan.crossings_between(*prev, *cur, system, found)) return Out();
+    if (!cur || !scan.crossings_between(*prev, *cur, system, found)) {
+      if (!stop_at_gap) return Out();
+      scanned_to = Epoch(prev->t, system);
+      break;
+    }
     for (Crossing& c : found) {
       crossed = true;
       if (debug_enabled())
@@ -335,7 +333,7 @@ Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Eph
   if (!crossed) {
     if (debug_enabled())
       debug("Satellite {} is {} above sensor {} horizon between {} and {}", scan.sat_id(),
-            visible_at_start ? "always" : "never", scan.sensor_id(), iso(start), iso(end));
+            visible_at_start ? "always" : "never", scan.sensor_id(), iso(start), iso(scanned_to));
     // Above throughout: one access over the whole span, whatever its length.
     if (visible_at_start) accesses.push_back(HorizonAccess{scan.sat_id(), scan.sensor_id(), h0, prev->h});
     return Out(std::move(accesses));
@@ -343,6 +341,60 @@ Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Eph
   // Still above at the span end: the access ends there.
   if (entry) close_pair(*entry, prev->h);
   return Out(std::move(accesses));
+}
+
+Error bad_duration(double duration_days) {
+  return err(fmt::format("Horizon access search needs a positive minimum duration, got {} days", duration_days));
+}
+
+}  // namespace
+
+Result<std::optional<HorizonState>> get_next_horizon_crossing(const Ephemeris& self, const Ephemeris& sensor,
+                                                              const Epoch& from, const Epoch& to, double min_el,
+                                                              double step_days) {
+  EphemerisPairReader lock(sensor, self);
+  const StateSource sensor_states = StateSource::of(lock.first());
+  const StateSource sat_states = StateSource::of(lock.second());
+  return Scanner(sensor_states, sat_states, min_el).next_crossing(from, to, step_days);
+}
+
+Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Ephemeris& self, const Ephemeris& sensor,
+                                                                       double min_el, const TimeSpan& min_duration) {
+  using Out = std::optional<std::vector<HorizonAccess>>;
+  const double duration_days = min_duration.in_days();
+  if (!(duration_days > 0.0)) return bad_duration(duration_days);
+
+  EphemerisPairReader lock(sensor, self);
+  const StateSource sensor_states = StateSource::of(lock.first());
+  const StateSource sat_states = StateSource::of(lock.second());
+  const Scanner scan(sensor_states, sat_states, min_el);
+  const auto& states = lock.second().states;
+  if (states.empty()) return Out();
+  const double step = std::fmin(0.5 * duration_days, kScanStepDays);
+  return accesses_over(scan, states.front().epoch, states.back().epoch, step, min_duration, false);
+}
+
+Result<std::vector<HorizonAccess>> get_propagated_horizon_accesses(const std::string& satellite_id,
+                                                                   const EpochStates& satellite,
+                                                                   const std::string& site_id,
+                                                                   const EpochStates& site, const Epoch& start,
+                                                                   const Epoch& end, double min_el,
+                                                                   const TimeSpan& min_duration) {
+  const double duration_days = min_duration.in_days();
+  if (!(duration_days > 0.0)) return bad_duration(duration_days);
+  auto from = [](const EpochStates& f) {
+    return [&f](double days, TimeSystem system) { return f(Epoch(days, system)); };
+  };
+  const StateSource sensor_states{site_id, from(site)};
+  const StateSource sat_states{satellite_id, from(satellite)};
+  const Scanner scan(sensor_states, sat_states, min_el);
+  const double step = std::fmin(std::fmax(0.5 * duration_days, kLeastPropagatedStepDays), kScanStepDays);
+  // An end before start: the window is the instant at start.
+  const Epoch last = end.days_since_1950 < start.days_since_1950 ? start : end;
+  auto found = accesses_over(scan, start, last, step, min_duration, true);
+  if (!found) return std::move(found).take_error();
+  if (!*found) return std::vector<HorizonAccess>();
+  return std::move(**found);
 }
 
 }  // namespace orv

@@ -19,7 +19,9 @@
 // for the whole search; many searches may run at once over the same ephemerides.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "src/elements/ephemeris/ephemeris.h"
@@ -49,5 +51,30 @@ Result<std::optional<HorizonState>> get_next_horizon_crossing(const Ephemeris& s
 // sensor) throws the Panic of HorizonState::from_teme_states.
 Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Ephemeris& self, const Ephemeris& sensor,
                                                                        double min_el, const TimeSpan& min_duration);
+
+// A trajectory as a function of the epoch: the TEME state there, none where it has none.
+using EpochStates = std::function<std::optional<CartesianState>(const Epoch&)>;
+
+// The least sampling step of the propagated search (days): one minute.
+inline constexpr double kLeastPropagatedStepDays = 1.0 / 1440.0;
+
+// Every access of a satellite (TEME states from `satellite`, a propagator) above min_el
+// (deg) from a ground site (TEME states from `site`) inside the window [start, end], in
+// ascending time, each lasting at least min_duration (equal kept), as the search above
+// finds them but on the states themselves: the elevation is sampled every
+// min(max(min_duration / 2, 1 minute), 10 minutes) from start and at end, and every turn
+// and crossing located on the propagated elevation. Nothing is stored beyond the samples
+// of the moment, whatever min_duration. An access open at start starts there, one still
+// open at end ends there. Where the satellite has no state (a decay), the window ends at
+// the last sample before. An end before start gives the instant at start: one access of
+// no length when the satellite is above min_el there. The records name `satellite_id` and
+// `site_id`.
+// Error text: min_duration not a positive number of days, or a step too small to advance.
+Result<std::vector<HorizonAccess>> get_propagated_horizon_accesses(const std::string& satellite_id,
+                                                                   const EpochStates& satellite,
+                                                                   const std::string& site_id,
+                                                                   const EpochStates& site, const Epoch& start,
+                                                                   const Epoch& end, double min_el,
+                                                                   const TimeSpan& min_duration);
 
 }  // namespace orv

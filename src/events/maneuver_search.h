@@ -6,6 +6,7 @@
 
 #include "src/elements/ephemeris/ephemeris.h"
 #include "src/events/event_records.h"
+#include "src/events/propagated_pair.h"
 #include "src/lib/result.h"
 
 namespace orv {
@@ -20,5 +21,14 @@ namespace orv {
 // Error text: that of the close-approach search.
 Result<std::optional<ManeuverEvent>> get_maneuver_event(const Ephemeris& self, const Ephemeris& other,
                                                         double distance_threshold, double velocity_threshold);
+
+// The same for two satellites as their propagators give them: the propagated close
+// approach (propagated_approach.h) and both propagated states at its epoch. Where the
+// propagated search does not fit the tracks, the search above answers inside self's
+// window.
+Result<std::optional<ManeuverEvent>> get_propagated_maneuver_event(const PropagatedTrack& self,
+                                                                   const PropagatedTrack& other,
+                                                                   double distance_threshold,
+                                                                   double velocity_threshold);
 
 }  // namespace orv

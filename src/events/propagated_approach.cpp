@@ -21,49 +21,18 @@ constexpr double kBracketWidth = 1e-4;
 constexpr int kBracketLimit = 60;
 // Inner samples of a piece over which g does not change sign.
 constexpr int kInnerSamples = 4;
-// Polishing: step of the central difference (s), stop (s), at most kPolishLimit steps.
-constexpr double kDifferenceStep = 4.0;
+// Polishing: stop (s), at most kPolishLimit steps.
 constexpr double kPolishStop = 1e-6;
 constexpr int kPolishLimit = 8;
 
-// The relative state of the two propagated trajectories at day count t.
-struct Sample {
-  double t;     // days
-  Point3 dr;    // km
-  Point3 dv;    // km/s (from the propagators' velocities)
-  Point3 ra;    // self's position (km)
-  Point3 rb;    // other's position (km)
-  double g;     // dr.dv (km^2/s)
-};
+using Sample = PairSample;
 
 class Answer {
  public:
   Answer(const PropagatedTrack& a, const PropagatedTrack& b, TimeSystem system, double first, double last)
-      : a_(a), b_(b), system_(system), first_(first), last_(last) {}
+      : pair_(a, b, system), a_(a), b_(b), first_(first), last_(last) {}
 
-  std::optional<Sample> at(double t) const {
-    const auto sa = a_.propagate(Epoch(t, system_));
-    if (!sa) return std::nullopt;
-    const auto sb = b_.propagate(Epoch(t, system_));
-    if (!sb) return std::nullopt;
-    Sample s;
-    s.t = t;
-    s.ra = to_point(sa->position);
-    s.rb = to_point(sb->position);
-    s.dr = s.ra - s.rb;
-    s.dv = to_point(sa->velocity) - to_point(sb->velocity);
-    s.g = s.dr.dot(s.dv);
-    return s;
-  }
-
-  // The relative position at t (km); none where a propagator fails.
-  std::optional<Point3> separation(double t) const {
-    const auto sa = a_.propagate(Epoch(t, system_));
-    if (!sa) return std::nullopt;
-    const auto sb = b_.propagate(Epoch(t, system_));
-    if (!sb) return std::nullopt;
-    return to_point(sa->position) - to_point(sb->position);
-  }
+  std::optional<Sample> at(double t) const { return pair_.at(t); }
 
   // Every minimum of the propagated separation inside [lo, hi] that may lie under
   // `threshold`, passed to found(t, distance) in time order.
@@ -125,8 +94,7 @@ class Answer {
   }
 
   // Newton's method on p(t) = dr . d(dr)/dt, the derivative of the propagated relative
-  // position taken by the four-point central difference
-  //   (8 (dr(t + k) - dr(t - k)) - (dr(t + 2k) - dr(t - 2k))) / (12 k),  k = kDifferenceStep,
+  // position taken by the four-point central difference (PropagatedPair::separation_rate),
   // with p'(t) ~ |d(dr)/dt|^2 + dr . (a_self - a_other) from J2 gravity. The minimum must
   // stay inside the searched span.
   template <class Found>
@@ -134,11 +102,9 @@ class Answer {
     double t = s.t;
     Point3 dr = s.dr;
     for (int i = 0; i < kPolishLimit; ++i) {
-      const double k = kDifferenceStep / kSecondsPerDay;
-      const auto p1 = separation(t + k), m1 = separation(t - k);
-      const auto p2 = separation(t + 2.0 * k), m2 = separation(t - 2.0 * k);
-      if (!p1 || !m1 || !p2 || !m2) break;
-      const Point3 rate = ((*p1 - *m1) * 8.0 - (*p2 - *m2)) * (1.0 / (12.0 * kDifferenceStep));
+      const auto rate_at = pair_.separation_rate(t);
+      if (!rate_at) break;
+      const Point3 rate = *rate_at;
       const double slope = rate.norm2() + dr.dot(j2_acceleration(s.ra) - j2_acceleration(s.rb));
       if (!(slope > 0.0)) break;
       const double step = -dr.dot(rate) / slope;  // s
@@ -155,92 +121,11 @@ class Answer {
     found(t, dr.norm());
   }
 
+  PropagatedPair pair_;
   const PropagatedTrack& a_;
   const PropagatedTrack& b_;
-  TimeSystem system_;
   double first_, last_;
 };
-
-// One ephemeris over the piece [u0, u1] of its interval [s0, s1]: the interpolated
-// positions and velocities at both ends (the stored states where the piece is the
-// interval).
-struct PieceEnds {
-  Point3 r0, v0, r1, v1;
-};
-
-PieceEnds piece_ends(const CartesianState& s0, const CartesianState& s1, double u0, double u1) {
-  if (u0 == s0.epoch.days_since_1950 && u1 == s1.epoch.days_since_1950)
-    return {to_point(s0.position), to_point(s0.velocity), to_point(s1.position), to_point(s1.velocity)};
-  const CartesianState c0 = hermite_interpolate(s0, s1, s0.epoch.time_system, u0);
-  const CartesianState c1 = hermite_interpolate(s0, s1, s0.epoch.time_system, u1);
-  return {to_point(c0.position), to_point(c0.velocity), to_point(c1.position), to_point(c1.velocity)};
-}
-
-// The estimated interpolation error of the interval [s0, s1] over its piece [u0, u1].
-Bezier<7> piece_error(const CartesianState& s0, const CartesianState& s1, const IntervalError& e, double u0,
-                      double u1) {
-  const double t0 = s0.epoch.days_since_1950, t1 = s1.epoch.days_since_1950;
-  if (u0 == t0 && u1 == t1) return e.curve();
-  return restrict_bezier(e.curve(), (u0 - t0) / (t1 - t0), (u1 - t0) / (t1 - t0));
-}
-
-// The interpolated separation of two pieces as a cubic over [u0, u1] (days).
-Bezier<3> separation_of(const PieceEnds& a, const PieceEnds& b, double u0, double u1) {
-  const double third = (u1 - u0) * kSecondsPerDay / 3.0;
-  const Point3 d0 = a.r0 - b.r0, d1 = a.r1 - b.r1;
-  return {d0, d0 + (a.v0 - b.v0) * third, d1 - (a.v1 - b.v1) * third, d1};
-}
-
-// The index k of the interval [k, k + 1] of `states` that holds the piece starting at t,
-// from `k` on.
-std::size_t interval_of(std::span<const CartesianState> states, double t, std::size_t k) {
-  while (k + 2 < states.size() && epoch_order::at_or_before(states[k + 1].epoch.days_since_1950, t)) ++k;
-  return k;
-}
-
-// True when the propagated search can run on the locked states: both tracks with a
-// propagator and an estimate that fits, at least two states each, one time system.
-bool propagated_search_fits(std::span<const CartesianState> A, std::span<const CartesianState> B,
-                            const PropagatedTrack& self, const PropagatedTrack& other) {
-  if (A.size() < 2 || B.size() < 2 || !self.error.fits(A.size()) || !other.error.fits(B.size()) ||
-      !self.propagate || !other.propagate)
-    return false;
-  const TimeSystem system = A.front().epoch.time_system;
-  for (const auto& s : A)
-    if (s.epoch.time_system != system) return false;
-  for (const auto& s : B)
-    if (s.epoch.time_system != system) return false;
-  return true;
-}
-
-// Piece boundaries: the stored epochs of both inside [first, last] (those of A alone where
-// both hold the same epochs, as ephemerides of one grid do).
-std::vector<double> piece_bounds(std::span<const CartesianState> A, std::span<const CartesianState> B, double first,
-                                 double last) {
-  std::vector<double> bounds;
-  bool same_epochs = A.size() == B.size();
-  for (std::size_t k = 0; same_epochs && k < A.size(); ++k)
-    same_epochs = A[k].epoch.days_since_1950 == B[k].epoch.days_since_1950;
-  if (same_epochs) {
-    bounds.reserve(A.size());
-    for (const auto& s : A) bounds.push_back(s.epoch.days_since_1950);
-    return bounds;
-  }
-  std::vector<double> cuts;
-  cuts.reserve(A.size() + B.size());
-  for (const auto& s : A) cuts.push_back(s.epoch.days_since_1950);
-  for (const auto& s : B) cuts.push_back(s.epoch.days_since_1950);
-  std::sort(cuts.begin(), cuts.end());
-  bounds.reserve(cuts.size());
-  bounds.push_back(first);
-  for (double c : cuts) {
-    if (!epoch_order::strictly_before(bounds.back(), c)) continue;
-    if (!epoch_order::strictly_before(c, last)) break;
-    bounds.push_back(c);
-  }
-  if (epoch_order::strictly_before(bounds.back(), last)) bounds.push_back(last);
-  return bounds;
-}
 
 // The search on the locked states of a pair the propagated search fits.
 std::optional<CloseApproach> search_locked(const EphemerisPairReader& lock, const PropagatedTrack& self,
@@ -248,12 +133,9 @@ std::optional<CloseApproach> search_locked(const EphemerisPairReader& lock, cons
   const auto A = lock.first().states;
   const auto B = lock.second().states;
   const TimeSystem system = A.front().epoch.time_system;
-  const double first = A.front().epoch.days_since_1950;
-  // Other must cover self's first epoch, as for the interpolated scan.
-  if (!epoch_order::at_or_before(B.front().epoch.days_since_1950, first) ||
-      !epoch_order::at_or_before(first, B.back().epoch.days_since_1950))
-    return std::nullopt;
-  const double last = std::fmin(A.back().epoch.days_since_1950, B.back().epoch.days_since_1950);
+  const auto span = common_span(A, B, self.window);
+  if (!span) return std::nullopt;
+  const auto [first, last] = *span;
   const std::vector<double> bounds = piece_bounds(A, B, first, last);
 
   const Answer answer(self, other, system, first, last);
@@ -267,17 +149,12 @@ std::optional<CloseApproach> search_locked(const EphemerisPairReader& lock, cons
     kb = interval_of(B, u0, kb);
     // A quick look: the interpolated separation against the threshold widened by both
     // whole error bounds; then the estimated separation.
-    const Bezier<3> q =
-        separation_of(piece_ends(A[ka], A[ka + 1], u0, u1), piece_ends(B[kb], B[kb + 1], u0, u1), u0, u1);
+    const Bezier<3> q = piece_separation(A, ka, B, kb, u0, u1);
     if (!separation_may_reach(q, distance_threshold + static_cast<double>(self.error.bounds[ka]) +
                                      static_cast<double>(other.error.bounds[kb])))
       continue;
-    const IntervalError ea = self.error.interval(A[ka], A[ka + 1]);
-    const IntervalError eb = other.error.interval(B[kb], B[kb + 1]);
-    if (!estimated_separation_may_reach(q, piece_error(A[ka], A[ka + 1], ea, u0, u1),
-                                        piece_error(B[kb], B[kb + 1], eb, u0, u1), ea.residual + eb.residual,
-                                        distance_threshold))
-      continue;
+    const PieceCurves c = piece_curves(A, ka, B, kb, self, other, u0, u1);
+    if (!estimated_separation_may_reach(c.q, c.ea, c.eb, c.residual, distance_threshold)) continue;
     answer.search_piece(u0, u1, distance_threshold, [&](double t, double d) {
       if (d < best) {
         best = d;
@@ -302,7 +179,7 @@ Result<std::optional<CloseApproach>> get_propagated_close_approach(const Propaga
     if (propagated_search_fits(A, lock.second().states, self, other))
       return search_locked(lock, self, other, distance_threshold);
   }
-  return get_close_approach(self.ephemeris, other.ephemeris, distance_threshold);
+  return get_close_approach(self.ephemeris, other.ephemeris, distance_threshold, self.window);
 }
 
 }  // namespace orv

@@ -6,11 +6,9 @@
 // for two objects that meet at one altitude, not for an eccentric object meeting anything.
 // So the search runs in two stages:
 //  1. Filter. The common span is cut into pieces at the stored epochs of both
-//     ephemerides. Over each piece the interpolated separation vector is a cubic, and the
-//     difference of the two ephemerides' estimated interpolation errors (interpolation_error.h)
-//     a curve of degree 7; their sum estimates the propagated separation vector to within the
-//     two residuals. A piece whose estimate provably stays farther than the threshold plus
-//     the residuals (separation_bound.h) cannot hold an approach under the threshold.
+//     ephemerides (propagated_pair.h). A piece whose estimated separation provably stays
+//     farther than the threshold plus the residuals (separation_bound.h) cannot hold an
+//     approach under the threshold.
 //  2. Answer. On every other piece the propagators give the states. Minima of the
 //     separation lie where g = dr.dv goes from negative to positive: a change of sign over
 //     the piece is located by regula falsi (Illinois), else the piece is sampled at four
@@ -23,42 +21,29 @@
 // the threshold (strictly): within 1 m of the minimum of the propagated separation and,
 // where the relative speed exceeds 10 m/s, within 1 ms of its epoch.
 //
-// Span: as the interpolated search (close_approach_search.h), from self's first epoch while
-// other covers it: nothing when other does not cover self's first epoch, else up to the
-// earlier of the two last epochs. Minima at the span's ends that are not stationary points
-// do not count.
+// Span: as the interpolated search (close_approach_search.h), from self's first epoch (or
+// the first of self's window, when later) while other covers it: nothing when other does
+// not cover that epoch, else up to the earliest of the two last epochs and the window's
+// last. Minima at the span's ends that are not stationary points do not count.
 //
 // The ephemerides are read under their read locks (self's before other's) for the whole
 // search; the propagators run meanwhile on the calling thread.
 #pragma once
 
-#include <functional>
 #include <optional>
-#include <vector>
 
-#include "src/elements/cartesian_state.h"
-#include "src/elements/ephemeris/ephemeris.h"
-#include "src/elements/ephemeris/interpolation_error.h"
 #include "src/events/event_records.h"
+#include "src/events/propagated_pair.h"
 #include "src/lib/result.h"
-#include "src/time/epoch.h"
 
 namespace orv {
-
-// A satellite's trajectory for the search: the ephemeris that filters, the estimated error
-// of its interpolation (estimated from the states it holds now), and the propagator that
-// answers (TEME state at an epoch; none where it fails).
-struct PropagatedTrack {
-  Ephemeris ephemeris;
-  InterpolationError error;
-  std::function<std::optional<CartesianState>(const Epoch&)> propagate;
-};
 
 // Closest propagated approach of `other` to `self` under distance_threshold (km), named by
 // the ephemerides' satellite ids, at an epoch in the time system of self's first state.
 // When a track's error estimate does not fit its ephemeris (a state was added after they
 // were estimated), an ephemeris holds fewer than two states, or the two ephemerides'
-// states lie in different time systems, the interpolated search answers instead.
+// states lie in different time systems, the interpolated search answers instead (inside
+// self's window).
 // Error text: that of the interpolated search.
 Result<std::optional<CloseApproach>> get_propagated_close_approach(const PropagatedTrack& self,
                                                                    const PropagatedTrack& other,

@@ -47,6 +47,9 @@ class EphemerisHandle {
   mutable std::shared_mutex grid_lock_;
   UniformGrid grid_;
   const int norad_id_;
+  // Data its users derive from the states once (Ephemeris::derived), under its own lock.
+  mutable std::mutex derived_lock_;
+  std::shared_ptr<const void> derived_;
 };
 
 class Ephemeris {
@@ -85,6 +88,23 @@ class Ephemeris {
 
   // True when both handles share one body.
   bool same_body(const Ephemeris& other) const { return body_ == other.body_; }
+
+  // Data derived from the stored states, made once per body and shared by every holder:
+  // the value kept with the body when valid(kept) holds, else make(), which is then kept in
+  // its place. Holders of one body must derive one type T. make() runs under the body's
+  // derived-data lock (not its states or grid locks, which it may take to read the states;
+  // add_state never takes the derived-data lock, so the two cannot wait on each other).
+  template <class T, class Valid, class Make>
+  std::shared_ptr<const T> derived(Valid&& valid, Make&& make) const {
+    std::lock_guard<std::mutex> guard(body_->derived_lock_);
+    if (body_->derived_) {
+      auto kept = std::static_pointer_cast<const T>(body_->derived_);
+      if (valid(*kept)) return kept;
+    }
+    std::shared_ptr<const T> made = std::make_shared<const T>(make());
+    body_->derived_ = made;
+    return made;
+  }
 
  private:
   friend class EphemerisPairReader;

@@ -22,7 +22,7 @@ std::vector<VisibleMember> visible_members(const ObservationCollection& collecti
                                            std::span<const SatelliteMember> members) {
   std::vector<VisibleMember> out;
   for (const SatelliteMember& m : members) {
-    auto state = m.satellite->interpolate_state_at_epoch(collection.epoch());
+    auto state = m.satellite->exact_state_at_epoch(collection.epoch());
     if (state && collection.is_position_visible(state->position)) out.push_back({m.key, *state});
   }
   return out;
