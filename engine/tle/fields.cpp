@@ -95,6 +95,24 @@ bool read_decimal(std::string_view f, bool blank_ok, double* out) {
   return true;
 }
 
+bool read_point_digits(std::string_view f, std::int64_t* out) {
+  std::size_t i = 0;
+  while (i < f.size() && f[i] == ' ') ++i;  // leading blanks read as zeros
+  if (i == f.size() || f.size() > 18) return false;
+  std::int64_t v = 0;
+  for (; i < f.size(); ++i) {
+    if (!is_digit(f[i])) return false;  // a blank among or after the digits included
+    v = v * 10 + (f[i] - '0');
+  }
+  *out = v;
+  return true;
+}
+
+bool blank_after_digit(std::string_view f) {
+  const std::size_t first = f.find_first_not_of(' ');
+  return first != std::string_view::npos && f.find(' ', first) != std::string_view::npos;
+}
+
 bool read_exponent_field(std::string_view f, double* out) {
   if (f.size() != 8) return false;
   if (trim_blanks(f).empty()) {
@@ -105,14 +123,7 @@ bool read_exponent_field(std::string_view f, double* out) {
   if (f[0] == '-') sign = -1.0;
   else if (f[0] != ' ' && f[0] != '+') return false;
   std::int64_t mantissa = 0;
-  int digits = 0;
-  for (int i = 1; i <= 5; ++i) {
-    if (f[i] == ' ' && digits == 0) continue;  // leading blanks read as zeros
-    if (!is_digit(f[i])) return false;
-    mantissa = mantissa * 10 + (f[i] - '0');
-    ++digits;
-  }
-  if (digits == 0) return false;
+  if (!read_point_digits(f.substr(1, 5), &mantissa)) return false;
   int exp_sign = 1;
   if (f[6] == '-') exp_sign = -1;
   else if (f[6] != ' ' && f[6] != '+') return false;

@@ -42,10 +42,24 @@ bool read_unsigned(std::string_view f, bool blank_ok, std::int64_t* out);
 // allowed around it. No exponent. An all-blank field is 0 when blank_ok, else refused.
 bool read_decimal(std::string_view f, bool blank_ok, double* out);
 
+// Digits that follow an implied decimal point (the eccentricity "0006703" is 0.0006703, the
+// mantissa "12345" of " 12345-3" is 0.12345), read as the integer they spell; the caller
+// scales it by the field's width. Leading blanks read as zeros, as every reader of the
+// format takes them. A blank among or after the digits is refused: the digits would then
+// not end in the field's last column, and a reader that takes the columns as the digits
+// after the point ("000153 " as 0.000153) reads another number than one that takes the
+// digits alone (1.53e-5). At least one digit.
+bool read_point_digits(std::string_view f, std::int64_t* out);
+
+// True when a blank stands among or after the digits of f (after its first digit): the
+// fault read_point_digits refuses beyond an unreadable character.
+bool blank_after_digit(std::string_view f);
+
 // The 8-column field with an implied decimal point and a power-of-ten exponent:
 // column 1 the sign of the mantissa (blank, '+' or '-'), columns 2-6 the mantissa digits
-// (leading blanks read as zeros), column 7 the sign of the exponent (blank reads as '+'),
-// column 8 the exponent digit. " 12345-3" is 0.12345e-3. An all-blank field is 0.
+// (read_point_digits: leading blanks read as zeros, none among or after the digits),
+// column 7 the sign of the exponent (blank reads as '+'), column 8 the exponent digit.
+// " 12345-3" is 0.12345e-3. An all-blank field is 0.
 bool read_exponent_field(std::string_view f, double* out);
 
 // Satellite number of columns 3-7: five digits (leading blanks allowed) or the alpha-5

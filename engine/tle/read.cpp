@@ -10,7 +10,10 @@
 // Every field is range-checked (tle/fields.h): inclination 0 to 180 deg, node, argument of
 // perigee and mean anomaly 0 to 360 deg, mean motion above 0 and below 100 rev/day, the
 // epoch's day of year from 1.0 to the end of its year, so that whatever is read can be
-// written back by TleGPArrayToLines.
+// written back by TleGPArrayToLines. Digits after an implied decimal point (eccentricity, the
+// mantissas of the second-derivative and B* fields) end in the field's last column: a blank
+// among or after them is refused, as it would be read as another number by a reader that
+// takes the columns as they stand.
 //
 // Output array positions: 0 number, 1 epoch (ds50 UTC), 2 first-derivative field, 3
 // second-derivative field, 4 B* field, 5 type, 20-25 incl, node, ecc, argp, M, n, 26 rev
@@ -92,8 +95,12 @@ class LineReader {
     const double epoch = static_cast<double>(jan1 - 1) + day;
     double d1 = 0.0, d2 = 0.0, bfield = 0.0;
     if (!read_decimal(l1_.cols(34, 43), true, &d1)) return field_error(1, 34, 43, "first derivative", l1_);
-    if (!read_exponent_field(l1_.cols(45, 52), &d2)) return field_error(1, 45, 52, "second derivative", l1_);
-    if (!read_exponent_field(l1_.cols(54, 61), &bfield)) return field_error(1, 54, 61, "B*", l1_);
+    if (!read_exponent_field(l1_.cols(45, 52), &d2)) {
+      return point_field_error(1, 45, 52, "second derivative", l1_, l1_.cols(46, 50));
+    }
+    if (!read_exponent_field(l1_.cols(54, 61), &bfield)) {
+      return point_field_error(1, 54, 61, "B*", l1_, l1_.cols(55, 59));
+    }
     const char tc = l1_.col(63);
     int type = 0;
     if (tc == '0' || tc == '2' || tc == '4' || tc == '6') type = tc - '0';
@@ -109,7 +116,9 @@ class LineReader {
     std::int64_t ecc_digits = 0, revs = 0;
     if (!read_decimal(l2_.cols(9, 16), false, &incl)) return field_error(2, 9, 16, "inclination", l2_);
     if (!read_decimal(l2_.cols(18, 25), false, &node)) return field_error(2, 18, 25, "right ascension of the node", l2_);
-    if (!read_unsigned(l2_.cols(27, 33), false, &ecc_digits)) return field_error(2, 27, 33, "eccentricity", l2_);
+    if (!read_point_digits(l2_.cols(27, 33), &ecc_digits)) {
+      return point_field_error(2, 27, 33, "eccentricity", l2_, l2_.cols(27, 33));
+    }
     if (!read_decimal(l2_.cols(35, 42), false, &argp)) return field_error(2, 35, 42, "argument of perigee", l2_);
     if (!read_decimal(l2_.cols(44, 51), false, &ma)) return field_error(2, 44, 51, "mean anomaly", l2_);
     if (!read_decimal(l2_.cols(53, 63), false, &n)) return field_error(2, 53, 63, "mean motion", l2_);
@@ -167,6 +176,20 @@ class LineReader {
     char buf[SAAL_TEXT_LEN + 1];
     const std::string_view f = v.cols(first, last);
     std::snprintf(buf, sizeof buf, "TleLinesToArray: line %d column %d-%d (%s): cannot read '%.*s'",
+                  line, first, last, name, static_cast<int>(f.size()), f.data());
+    return fail(buf);
+  }
+
+  // A field whose digits follow an implied decimal point: a blank among or after them (a
+  // shifted field) is named as such, any other fault as for every field.
+  bool point_field_error(int line, int first, int last, const char* name, const LineView& v,
+                         std::string_view digits) {
+    if (!blank_after_digit(digits)) return field_error(line, first, last, name, v);
+    char buf[SAAL_TEXT_LEN + 1];
+    const std::string_view f = v.cols(first, last);
+    std::snprintf(buf, sizeof buf,
+                  "TleLinesToArray: line %d column %d-%d (%s): cannot read '%.*s': a blank stands "
+                  "among or after the digits of an implied decimal fraction (shifted field?)",
                   line, first, last, name, static_cast<int>(f.size()), f.data());
     return fail(buf);
   }

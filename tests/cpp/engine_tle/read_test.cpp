@@ -76,6 +76,52 @@ TEST(TleRead, ExponentFields) {
   }
 }
 
+// Digits after an implied decimal point end in the field's last column. A blank among or
+// after them is refused, naming the field: taken as the digits alone, eccentricity "000153 "
+// would be 1.53e-5, while a reader that takes the columns after the point (blanks as
+// zeros) gets 1.53e-4. Blanks count 0 in the check digit, so each line carries a valid one
+// and only the field can refuse it.
+TEST(TleRead, BlankAmongOrAfterImpliedPointDigitsIsRefused) {
+  auto with_check_digit = [](std::string line) {
+    int sum = 0;
+    for (char c : line.substr(0, 68)) sum += c >= '0' && c <= '9' ? c - '0' : c == '-' ? 1 : 0;
+    return line.substr(0, 68) + static_cast<char>('0' + sum % 10);
+  };
+  struct Case {
+    int line, col;  // where the field starts, counted from 1
+    const char* text;
+    const char* field;
+  };
+  const Case cases[] = {
+      {2, 27, "000153 ", "line 2 column 27-33 (eccentricity)"},
+      {2, 27, "153    ", "line 2 column 27-33 (eccentricity)"},
+      {2, 27, "  1530 ", "line 2 column 27-33 (eccentricity)"},
+      {2, 27, "00 1530", "line 2 column 27-33 (eccentricity)"},
+      {1, 45, " 1234 -3", "line 1 column 45-52 (second derivative)"},
+      {1, 45, "-12 45-3", "line 1 column 45-52 (second derivative)"},
+      {1, 45, "   12 +1", "line 1 column 45-52 (second derivative)"},
+      {1, 54, " 1160 -4", "line 1 column 54-61 (B*)"},
+      {1, 54, "-1 606-4", "line 1 column 54-61 (B*)"},
+      {1, 54, "+1    -4", "line 1 column 54-61 (B*)"},
+  };
+  for (const Case& c : cases) {
+    std::string l[2] = {tle_test::kIssLine1, tle_test::kIssLine2};
+    l[c.line - 1].replace(c.col - 1, std::strlen(c.text), c.text);
+    const std::string l1 = with_check_digit(l[0]), l2 = with_check_digit(l[1]);
+    const Arrays a = read_lines(l1.c_str(), l2.c_str());
+    EXPECT_NE(a.status, 0) << c.text;
+    EXPECT_NE(a.error.find(std::string(c.field) + ": cannot read '" + c.text + "'"), std::string::npos)
+        << c.text << ": " << a.error;
+    EXPECT_NE(a.error.find("implied decimal"), std::string::npos) << c.text << ": " << a.error;
+    for (double v : a.xa) ASSERT_EQ(v, 0.0) << c.text;
+  }
+  // Leading blanks read as zeros, as every reader of the format takes them.
+  const std::string l2 = with_check_digit(std::string(tle_test::kIssLine2).replace(26, 7, "   1530"));
+  const Arrays a = read_lines(tle_test::kIssLine1, l2.c_str());
+  ASSERT_EQ(a.status, 0) << a.error;
+  EXPECT_EQ(a.xa[22], 0.000153);
+}
+
 // Two-digit years: 57-99 are 19YY, 00-56 are 20YY. Expected counts from ERFA's calendar.
 TEST(TleRead, EpochYearsAndDays) {
   struct Case {
