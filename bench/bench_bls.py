@@ -13,18 +13,19 @@ predictions inside one iteration run on the pool, in parallel (the estimator's l
 only to read the libraries' last error message after a failed prediction); the Jacobian runs
 one column per parameter, so at most 6 or 8 threads share it.
 
-On an 8-core machine shared with other work (medians; before: every prediction under the
-lock and every state integrating the radiation pressure from the epoch):
+On an 8-core machine shared with other work (after: medians of 5 runs, the default
+--repeat, the middle of three invocations; before: every prediction under the lock and
+every state integrating the radiation pressure from the epoch):
 
     threads observations parameters   before      after
-    1        200         6            22.3 ms      5.3 ms
-    1        200         8            28.9 ms      6.8 ms
-    1       1000         6            96.0 ms     27.1 ms
-    1       1000         8           155.3 ms     42.7 ms
-    8        200         6            38.8 ms      2.5 ms
-    8        200         8            50.2 ms      3.0 ms
-    8       1000         6           138.8 ms     11.9 ms
-    8       1000         8           242.8 ms     15.1 ms
+    1        200         6            22.3 ms      3.7 ms
+    1        200         8            28.9 ms      4.8 ms
+    1       1000         6            96.0 ms     20.3 ms
+    1       1000         8           155.3 ms     36.6 ms
+    8        200         6            38.8 ms      2.2 ms
+    8        200         8            50.2 ms      2.3 ms
+    8       1000         6           138.8 ms      8.5 ms
+    8       1000         8           242.8 ms     11.1 ms
 """
 
 import argparse

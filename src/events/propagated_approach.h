@@ -2,8 +2,9 @@
 // ephemerides as the filter.
 //
 // The interpolated ephemerides (10-minute Hermite grids) are fast to search but off by up
-// to 3.5 km in low orbit and 12 km near the perigee of a GTO; their errors nearly cancel
-// for two objects that meet at one altitude, not for an eccentric object meeting anything.
+// to 4.3 km in low orbit (at a 255 km perigee) and 12.5 km near the perigee of a GTO; their
+// errors nearly cancel for two objects that meet at one altitude, not for an eccentric
+// object meeting anything.
 // So the search runs in two stages:
 //  1. Filter. The common span is cut into pieces at the stored epochs of both
 //     ephemerides (propagated_pair.h). A piece whose estimated separation provably stays

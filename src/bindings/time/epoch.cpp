@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <string_view>
 
 #include "saal/src/time.h"
 #include "src/bindings/enums/enums.h"
@@ -47,6 +48,22 @@ std::string dtg_or_value_error(const Epoch& e, const char* form, const char* yea
 
 TimeSystem system_arg(kit::Args& a, std::size_t i) { return a.obj<PyTimeSystem>(i).value; }
 
+// The text with every "+00:00" written as "Z", built anew rather than replaced in place.
+std::string utc_as_zulu(const std::string& iso) {
+  static constexpr std::string_view kUtc = "+00:00";
+  std::string out;
+  out.reserve(iso.size());
+  for (std::size_t i = 0; i < iso.size();) {
+    if (iso.compare(i, kUtc.size(), kUtc) == 0) {
+      out += 'Z';
+      i += kUtc.size();
+    } else {
+      out += iso[i++];
+    }
+  }
+  return out;
+}
+
 Epoch from_datetime(py::handle dt) {
   py::module_ datetime = py::module_::import("datetime");
   if (!py::isinstance(dt, datetime.attr("datetime"))) throw kit::type_error("Expected datetime.datetime instance");
@@ -55,9 +72,7 @@ Epoch from_datetime(py::handle dt) {
   bool utc = (!iso.empty() && iso.back() == 'Z') ||
              (iso.size() > 5 && iso.compare(iso.size() - 6, 6, "+00:00") == 0);
   if (!utc) value = value.attr("astimezone")(datetime.attr("timezone").attr("utc"));
-  std::string text = py::str(value.attr("isoformat")());
-  for (std::size_t pos; (pos = text.find("+00:00")) != std::string::npos;) text.replace(pos, 6, "Z");
-  return Epoch::from_iso(text, TimeSystem::UTC);
+  return Epoch::from_iso(utc_as_zulu(py::str(value.attr("isoformat")())), TimeSystem::UTC);
 }
 
 py::object compare(py::handle self, py::handle other, int op) {

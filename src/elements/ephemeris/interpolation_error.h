@@ -22,10 +22,10 @@
 // orbit, but 2-8 m/s for deep-space eccentric orbits and for high-drag objects days from
 // their epoch), which P and H both take from the states. Only the caller, who holds the
 // propagator, can measure dv. On 10-minute grids the estimate is good to a few metres for
-// low near-circular orbits (errors up to 3.5 km) and to about 0.35 km for GTO and Molniya
-// orbits (errors up to 12 km); sigma exceeded the error left by at least a factor 3.5 over
-// 360 sampled orbits of every class, with 5- to 15-minute grids and element sets up to ten
-// days old.
+// low near-circular orbits (errors of 2.1-4.3 km, the largest at the lowest perigees) and to
+// about 0.35 km for GTO and Molniya orbits (errors up to 12.5 km near a GTO perigee, 10 km
+// for Molniya); sigma exceeded the error left by at least a factor 3.5 over 360 sampled
+// orbits of every class, with 5- to 15-minute grids and element sets up to ten days old.
 //
 // Linearity: the interpolation is linear in the stored states, so the error of the
 // interpolated separation of two ephemerides on the same epochs is the difference of their

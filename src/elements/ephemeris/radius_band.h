@@ -12,7 +12,7 @@
 // and a polynomial in Bernstein form lies between its smallest and largest coefficient.
 // Each interval is split in halves (de Casteljau) twice before the coefficients are
 // taken, which tightens the bound to a few per cent of the interpolated arc's own dip
-// (about 0.1 km on a 10-minute LEO grid, whose arcs dip up to 3.5 km below the stored
+// (about 0.1 km on a 10-minute LEO grid, whose arcs dip kilometres below the stored
 // radii). Lookups outside the span return the first or last stored state, which lie in
 // the band too. The bounds are widened by 1e-12 of the radius and 1 mm for rounding.
 // Reference: G. Farin, "Curves and Surfaces for CAGD", 5th ed., ch. 4 (Bernstein form,
