@@ -12,6 +12,7 @@
 #include "src/lib/float_text.h"
 #include "src/lib/log.h"
 #include "src/lib/panic.h"
+#include "src/time/step_grid.h"
 
 namespace orv {
 
@@ -277,6 +278,10 @@ Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Eph
   const Epoch start = states.front().epoch;
   const Epoch end = states.back().epoch;
   const double step = std::fmin(0.5 * duration_days, kScanStepDays);
+  if (auto bounded = check_grid_extent(start.days_since_1950, end.days_since_1950, step, "Horizon access",
+                                       GridEnd::kAtLast);
+      !bounded)
+    return std::move(bounded).take_error();
 
   auto prev = scan.sample(start.days_since_1950, start.time_system);
   if (!prev) return Out();
