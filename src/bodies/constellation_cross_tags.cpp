@@ -86,16 +86,17 @@ CrossTagEvidence collection_evidence(const Constellation& constellation, const O
   return evidence;
 }
 
-CrossTagReport detect_cross_tags(Constellation& constellation, Satellite& uct,
-                                 std::span<const Observation> observations, const Epoch& start, const Epoch& end,
-                                 std::optional<double> proximity_threshold,
-                                 std::optional<double> confidence_threshold) {
+Result<CrossTagReport> detect_cross_tags(Constellation& constellation, Satellite& uct,
+                                         std::span<const Observation> observations, const Epoch& start,
+                                         const Epoch& end, std::optional<double> proximity_threshold,
+                                         std::optional<double> confidence_threshold) {
   const double proximity = proximity_threshold.value_or(kDefaultCrossTagProximity);
   const double confidence = confidence_threshold.value_or(kDefaultCrossTagConfidence);
 
-  // A report that cannot be made means that no ephemeris of the track could be built.
+  // A track without an ephemeris gives an empty report, not an error.
   auto proximity_report = get_proximity_report_vs_one(constellation, uct, start, end, proximity);
-  if (!proximity_report || proximity_report->events.empty()) return no_proximity_report(uct.id);
+  if (!proximity_report) return std::move(proximity_report).take_error();
+  if (proximity_report->events.empty()) return no_proximity_report(uct.id);
   const std::vector<ProximityEvent>& events = proximity_report->events;
 
   std::vector<CandidateAnalysis> analyses;

@@ -33,6 +33,7 @@
 #include "src/estimation/observation_collection/observation_collection.h"
 #include "src/events/cross_tag.h"
 #include "src/events/event_records.h"
+#include "src/lib/result.h"
 #include "src/time/epoch.h"
 
 namespace orv {
@@ -65,10 +66,13 @@ CrossTagEvidence collection_evidence(const Constellation& constellation, const O
                                      const Satellite& uct, const std::string& candidate_id);
 
 // The verdict on `uct` from the observations over [start, end]. proximity_threshold (km)
-// and confidence_threshold default to 10 km and 0.75. Never fails: a proximity report that
-// cannot be made (no ephemeris for the track, a span that cannot be gridded) is
-// NoProximityFound. Panic: a satellite whose propagator holds no TLE.
-CrossTagReport detect_cross_tags(Constellation& constellation, Satellite& uct,
+// and confidence_threshold default to 10 km and 0.75. A track without an ephemeris (no
+// propagator, a propagation error) has no proximity: NoProximityFound.
+// Error text: that of the proximity report, for a request it refuses (a span that cannot
+// be gridded: an epoch that is not finite, end equal to start, too many epochs); a refused
+// search is not a search that found nothing. Panic: a satellite whose propagator holds no
+// TLE.
+Result<CrossTagReport> detect_cross_tags(Constellation& constellation, Satellite& uct,
                                  std::span<const Observation> observations, const Epoch& start, const Epoch& end,
                                  std::optional<double> proximity_threshold,
                                  std::optional<double> confidence_threshold);

@@ -17,7 +17,7 @@ Status check_grid_request(const Epoch& start, const Epoch& end, const TimeSpan& 
   const double step_days = step.in_days();
   if (!(step_days > 0.0) || !std::isfinite(step_days))
     return err(fmt::format("{} step must be a positive number of days, got {}", what, step_days));
-  if (end.days_since_1950 == start.days_since_1950)
+  if (std::fabs(end.days_since_1950 - start.days_since_1950) < kEpochTolerance)
     return err(fmt::format("{} span must not be empty: end equals start ({} days since 1950)", what,
                            start.days_since_1950));
   return {};
@@ -36,7 +36,8 @@ Result<std::optional<double>> ephemeris_grid_step(const Epoch& start, const Epoc
   if (start.days_since_1950 + grid_step == start.days_since_1950)
     return err(fmt::format("{} grid step of {} s is too small to advance the day count {}", what,
                            grid_step * 86400.0, start.days_since_1950));
-  if (auto bounded = check_grid_extent(start.days_since_1950, end.days_since_1950, grid_step, what); !bounded)
+  if (auto bounded = check_grid_extent(start.days_since_1950, end.days_since_1950, grid_step, what, GridEnd::kAtLast);
+      !bounded)
     return std::move(bounded).take_error();
   return std::optional<double>(grid_step);
 }

@@ -14,9 +14,11 @@
 // single state at start, over which every search finds what that one state shows.
 //
 // A grid must advance and stay bounded: a start or end that is not finite, a step that is
-// not a positive number, an end equal to start, a grid step too small to change the day
-// count, or a grid of more than kMaxGridEpochs epochs (step_grid.h) is refused with an
-// error text before any epoch is produced.
+// not a positive number, an end equal to start (raw day counts within 1e-10 day of each
+// other, the epoch tolerance: one rule for every span shorter than it), a grid step too
+// small to change the day count, or a grid of more than kMaxGridEpochs epochs (counted as
+// the grid holds them, end included: step_grid.h) is refused with an error text before
+// any epoch is produced.
 #pragma once
 
 #include <cmath>
@@ -25,13 +27,16 @@
 
 #include "src/lib/result.h"
 #include "src/time/epoch.h"
+#include "src/time/step_grid.h"
 #include "src/time/time_span.h"
 
 namespace orv {
 
 // Refuses a start or end that is not finite, a step that is not a positive finite number
-// of days, and an end whose raw day count equals start's. `what` names the request in the
-// text ("Ephemeris").
+// of days, and an end whose raw day count equals start's within 1e-10 day ("<what> span
+// must not be empty: end equals start (<start> days since 1950)", whether end lies on
+// start, one unit in the last place after it or 1e-11 day before it). `what` names the
+// request in the text ("Ephemeris").
 Status check_grid_request(const Epoch& start, const Epoch& end, const TimeSpan& step, const std::string& what);
 
 // The grid step (days) of a checked request, or none when end lies before start (raw day
@@ -44,14 +49,14 @@ Result<std::optional<double>> ephemeris_grid_step(const Epoch& start, const Epoc
                                                   const std::string& what);
 
 // Calls f(epoch) for every grid epoch after start, in order (the last one at end), until
-// f returns false.
+// f returns false: the t_k of GridEnd::kAtLast (step_grid.h), then end.
 template <class F>
 void for_each_grid_epoch_after_start(const Epoch& start, const Epoch& end, double grid_step, F&& f) {
   const double first = start.days_since_1950;
   const double last = end.days_since_1950;
   for (double k = 1.0;; k += 1.0) {
     const double t = first + k * grid_step;
-    if (!(t < last) || std::fabs(t - last) < kEpochTolerance) break;
+    if (!grid_point_before_last(t, last)) break;
     if (!f(Epoch(t, start.time_system))) return;
   }
   f(Epoch(last, start.time_system));

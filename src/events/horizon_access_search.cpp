@@ -13,6 +13,7 @@
 #include "src/lib/float_text.h"
 #include "src/lib/log.h"
 #include "src/lib/panic.h"
+#include "src/time/step_grid.h"
 
 namespace orv {
 
@@ -371,7 +372,13 @@ Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Eph
   const auto& states = lock.second().states;
   if (states.empty()) return Out();
   const double step = std::fmin(0.5 * duration_days, kScanStepDays);
-  return accesses_over(scan, states.front().epoch, states.back().epoch, step, min_duration, false);
+  const Epoch start = states.front().epoch;
+  const Epoch end = states.back().epoch;
+  if (auto bounded = check_grid_extent(start.days_since_1950, end.days_since_1950, step, "Horizon access",
+                                       GridEnd::kAtLast);
+      !bounded)
+    return std::move(bounded).take_error();
+  return accesses_over(scan, start, end, step, min_duration, false);
 }
 
 Result<std::vector<HorizonAccess>> get_propagated_horizon_accesses(const std::string& satellite_id,

@@ -46,8 +46,9 @@ Result<std::optional<HorizonState>> get_next_horizon_crossing(const Ephemeris& s
 // at the span start starts there, one still open at its end ends there; a satellite above
 // min_el throughout gives one access over the whole span whatever min_duration. None when
 // self or sensor is empty; an empty list when the satellite never rises above min_el.
-// Error text: min_duration not a positive number of days, or a step too small to advance.
-// A horizon state that cannot be computed (sensor epoch in UT1 or TT, satellite at the
+// Error text: min_duration not a positive number of days, a step too small to advance, or
+// a scan of self's span that would take more samples than a grid may hold (kMaxGridEpochs,
+// step_grid.h), refused before the first sample. A horizon state that cannot be computed (sensor epoch in UT1 or TT, satellite at the
 // sensor) throws the Panic of HorizonState::from_teme_states.
 Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Ephemeris& self, const Ephemeris& sensor,
                                                                        double min_el, const TimeSpan& min_duration);

@@ -1,8 +1,10 @@
-"""Spans of the ephemeris, grid, plot and report calls: epochs and steps that are not
-finite are refused at once (ValueError naming the argument as the call names it), spans
-that would need more epochs than a grid may hold are refused before anything is
-allocated, and an end before start gives the single state at start, empty plot data and
-reports of that one instant.
+"""Spans and thresholds of the ephemeris, grid, plot, search and report calls: epochs,
+steps, thresholds and minimum durations that are not finite are refused at once
+(ValueError naming the argument as the call names it), spans shorter than the epoch
+tolerance are refused as empty, spans that would need more epochs than a grid may hold
+(ten million, counted exactly) are refused before anything is allocated, cross-tag
+detection refuses what its proximity report refuses, and an end before start gives the
+single state at start, empty plot data and reports of that one instant.
 
 Oracles: python-sgp4 (states and separations at the start epoch), the closed form of a
 satellite straight above a site (elevation near 90 deg), the refusal texts.
@@ -15,10 +17,12 @@ import re
 import pytest
 from sgp4.api import Satrec
 
-from orvantis._orvantis.bodies import Observatory
+from orvantis._orvantis.bodies import Constellation, Observatory
+from orvantis._orvantis.elements import Ephemeris
 from orvantis._orvantis.events import CrossTagResult
 from orvantis._orvantis.time import TimeSpan
-from span_calls import CALLS, GRID_CALLS, ISS, ISS_EPOCH, MATE, constellation, epoch, satellite
+from span_calls import (CALLS, EPHEMERIS_CALLS, GRID_CALLS, ISS, ISS_EPOCH, MATE, SITE, THRESHOLD_CALLS,
+                        constellation, epoch, satellite)
 
 DS50_JD = 2433281.5
 INF, NAN = math.inf, math.nan
@@ -59,11 +63,53 @@ def test_arguments_that_are_not_finite_are_refused_naming_them(call, role, value
         call(args["start"], args["end"], args["step"])
 
 
+@pytest.mark.parametrize("call, argument, value",
+                         [pytest.param(call, argument, value, id=f"{name}-{argument}-{value}")
+                          for name, argument, call in THRESHOLD_CALLS for value in (NAN, INF, -INF)])
+def test_thresholds_and_durations_that_are_not_finite_are_refused_naming_them(call, argument, value):
+    """A NaN threshold once let every pair through (`maximum > threshold` is false) or
+    none; an infinite minimum duration dropped every access."""
+    if argument == "min_duration":
+        given, text = TimeSpan.from_days(value), f"min_duration must be a finite time span, got {value} days"
+    else:
+        given, text = value, f"{argument} must be a finite number, got {value}"
+    with pytest.raises(ValueError, match="^" + re.escape(text) + "$"):
+        call(epoch(START), epoch(START + 0.1), given)
+
+
+def test_a_nan_confidence_threshold_is_taken_as_given():
+    # The comparison "threshold > confidence" is false for NaN: such a threshold accepts.
+    c = constellation()
+    verdict = c.detect_cross_tags(c["iss"], [], epoch(START), epoch(START + 0.1), None, NAN)
+    assert int(verdict.result) == int(CrossTagResult.NoObservationsDuringProximity)
+
+
+@pytest.mark.parametrize("call", [pytest.param(c[1], id=c[0]) for c in EPHEMERIS_CALLS])
+def test_spans_shorter_than_the_epoch_tolerance_are_refused_as_empty(call):
+    """end == start, one unit in the last place after it and 1e-11 day after it: one answer
+    (the two shorter spans once failed on a grid step too small, or built an ephemeris of
+    one state)."""
+    text = f"Ephemeris span must not be empty: end equals start ({START!r} days since 1950)"
+    for end in (START, math.nextafter(START, INF), START + 1e-11):
+        with pytest.raises(ValueError, match="^" + re.escape(text) + "$"):
+            call(epoch(START), epoch(end), ONE_MINUTE)
+
+
+@pytest.mark.parametrize("days", [0.0, 1e12])
+def test_cross_tag_detection_refuses_what_its_proximity_report_refuses(days):
+    """A refused span is not a search that found nothing (NoProximityFound)."""
+    start, end = epoch(START), epoch(START + days)
+    with pytest.raises(ValueError) as refused:
+        constellation().get_proximity_report_vs_one(satellite(MATE), start, end, 10.0)
+    with pytest.raises(ValueError, match="^" + re.escape(str(refused.value)) + "$"):
+        constellation().detect_cross_tags(satellite(MATE), [], start, end, None, None)
+
+
 def test_refused_requests_take_no_memory(run_py):
     """Every span call with an infinite end is refused naming its end argument, and every
     grid over 1e12 days (at the call's step: 1 minute, 30 s for the constellation access
-    report, 10 minutes for the pair reports; far beyond the 1e7 epochs a grid may hold) is
-    refused, at once; cross-tag detection, which never fails, finds no proximity there.
+    report, 10 minutes for the pair reports and cross-tag detection; far beyond the 1e7
+    epochs a grid may hold) is refused, at once.
     The fresh interpreter's address space is capped 2 GiB above its size after a warm-up,
     so a grid that grew without bound ends in an allocation failure instead of filling the
     machine; the peak resident size may not grow by more than 32 MiB over all the
@@ -72,7 +118,6 @@ def test_refused_requests_take_no_memory(run_py):
         f"""
         import re, resource, sys
         sys.path.insert(0, {os.path.dirname(__file__)!r})
-        from orvantis._orvantis.events import CrossTagResult
         from orvantis._orvantis.time import TimeSpan
         from span_calls import CALLS, GRID_CALLS, epoch
 
@@ -97,20 +142,57 @@ def test_refused_requests_take_no_memory(run_py):
                 assert str(e) == names[1] + " must be a finite epoch, got inf days since 1950", (name, e)
                 print(name, "refused")
             try:
-                got = call(epoch(START), epoch(START + 1e12), MINUTE)
+                call(epoch(START), epoch(START + 1e12), MINUTE)
             except ValueError as e:
                 assert re.search(LIMIT, str(e)), (name, e)
                 print(name, "refused:", e)
-                continue
-            assert name.endswith("detect_cross_tags"), name
-            assert int(got.result) == int(CrossTagResult.NoProximityFound), name
         print("growth", resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)
         """
     )
     lines = proc.stdout.splitlines()
-    assert sum(" refused" in line for line in lines) == 2 * len(GRID_CALLS) - 1, proc.stdout
+    assert sum(" refused" in line for line in lines) == 2 * len(GRID_CALLS), proc.stdout
     growth = int(lines[-1].split()[1])
     assert growth < 32 * 1024, proc.stdout
+
+
+# ---------------------------------------------------------------- the grid limit
+
+LIMIT_TEXT = "grid over [0-9.e+-]+ days at a step of {} s would hold more than the 10000000 epochs one grid may hold$"
+
+
+def test_the_grid_limit_counts_epochs_exactly():
+    """Ten million epochs pass, one more does not: at a 1-second step, the batch grid over
+    9,999,999 s holds 10,000,000 (once refused through rounding), over 10,000,000 s one
+    more; an ephemeris grid adds its end, so over 9,999,999.5 s it holds 10,000,001. (A
+    grid at the limit is built only where it is cheap: the batch grid of no member.)"""
+    second, start = TimeSpan.from_seconds(1), epoch(START)
+
+    def after(seconds):
+        return epoch(START + seconds / 86400)
+
+    assert Constellation().get_batch_ephemeris(start, after(9_999_999), second) == {}
+    refused = [
+        ("Batch ephemeris", lambda: constellation().get_batch_ephemeris(start, after(10_000_000), second)),
+        ("Ephemeris", lambda: satellite().get_ephemeris(start, after(10_000_000), second)),
+        ("Ephemeris", lambda: satellite().get_ephemeris(start, after(9_999_999.5), second)),
+    ]
+    for what, call in refused:
+        with pytest.raises(ValueError, match="^" + what + " " + LIMIT_TEXT.format(1)):
+            call()
+
+
+@pytest.mark.parametrize("min_duration", [TimeSpan.from_seconds(1e-3), TimeSpan.from_days(1e-9)])
+def test_an_access_search_beyond_the_grid_limit_is_refused_before_it_starts(min_duration):
+    """Ephemeris.get_horizon_accesses samples a one-day ephemeris every min_duration / 2:
+    every 0.5 ms that is 1.7e8 samples, refused with the figures before the first one (it
+    once ran for minutes holding the interpreter lock); a minute's minimum duration
+    searches the same day."""
+    sat = satellite().get_ephemeris(epoch(START), epoch(START + 1.0), TimeSpan.from_minutes(10))
+    site = Ephemeris("SITE", None, SITE.get_state_at_epoch(epoch(START)))
+    step = 0.5 * min_duration.in_days() * 86400.0
+    with pytest.raises(ValueError, match="^Horizon access " + LIMIT_TEXT.format(re.escape(repr(step)))):
+        sat.get_horizon_accesses(site, 10.0, min_duration)
+    assert isinstance(sat.get_horizon_accesses(site, 10.0, ONE_MINUTE), list)
 
 
 # ---------------------------------------------------------------- end before start

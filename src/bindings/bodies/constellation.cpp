@@ -13,6 +13,7 @@
 #include "src/bindings/events/cross_tag_types.h"
 #include "src/bindings/events/event_types.h"
 #include "src/bindings/propagation/propagation_types.h"
+#include "src/bindings/time/report_args.h"
 #include "src/bindings/time/time_types.h"
 #include "src/bodies/constellation_cross_tags.h"
 #include "src/bodies/constellation_ephemerides.h"
@@ -130,16 +131,14 @@ void add_membership(kit::Class<W>& c) {
                [](W& w, kit::Args& a) { return wrap(w.inner.step_to_epoch(copy_arg<PyEpoch>(a, 0))); });
 }
 
+// The span and step of a grid call: start, end, step.
+constexpr ReportArgIndices kGrid{.start = 0, .end = 1, .step = 2};
+
 void add_states(kit::Class<W>& c) {
   c.method("get_plot_data", "get_plot_data($self, start, end, step)", {"start", "end", "step"}, 3,
            [](const W& w, kit::Args& a) {
-             const Epoch start = copy_arg<PyEpoch>(a, 0);
-             const Epoch end = copy_arg<PyEpoch>(a, 1);
-             const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
-             require_finite(a, 0, start);
-             require_finite(a, 1, end);
-             require_finite(a, 2, step);
-             return keyed_to_dict(value_or_raise(get_plot_data(w.inner, start, end, step)));
+             const ReportArgs r(a, kGrid);
+             return keyed_to_dict(value_or_raise(get_plot_data(w.inner, r.start, r.end, r.step)));
            });
   c.method("get_states_at_epoch", "get_states_at_epoch($self, epoch)", {"epoch"}, 1, [](const W& w, kit::Args& a) {
     return keyed_optional_to_dict(get_states_at_epoch(w.inner, copy_arg<PyEpoch>(a, 0)));
@@ -153,36 +152,21 @@ void add_states(kit::Class<W>& c) {
            });
   c.method("get_batch_ephemeris", "get_batch_ephemeris($self, start, end, step, backend=None)",
            {"start", "end", "step", "backend"}, 3, [](const W& w, kit::Args& a) {
-             const Epoch start = copy_arg<PyEpoch>(a, 0);
-             const Epoch end = copy_arg<PyEpoch>(a, 1);
-             const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
              check_backend(a, 3);
-             require_finite(a, 0, start);
-             require_finite(a, 1, end);
-             require_finite(a, 2, step);
-             auto rows = kit::without_gil([&] { return get_batch_ephemeris(w.inner, start, end, step); });
+             const ReportArgs r(a, kGrid);
+             auto rows = kit::without_gil([&] { return get_batch_ephemeris(w.inner, r.start, r.end, r.step); });
              return keyed_rows_to_dict(value_or_raise(std::move(rows)));
            });
   c.method_mut("cache_ephemeris", "cache_ephemeris($self, start, end, step)", {"start", "end", "step"}, 3,
                [](W& w, kit::Args& a) {
-                 const Epoch start = copy_arg<PyEpoch>(a, 0);
-                 const Epoch end = copy_arg<PyEpoch>(a, 1);
-                 const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
-                 require_finite(a, 0, start);
-                 require_finite(a, 1, end);
-                 require_finite(a, 2, step);
-                 auto done = kit::without_gil([&] { return cache_ephemeris(w.inner, start, end, step); });
+                 const ReportArgs r(a, kGrid);
+                 auto done = kit::without_gil([&] { return cache_ephemeris(w.inner, r.start, r.end, r.step); });
                  if (!done) throw kit::value_error(done.error());
                });
   c.method_mut("get_ephemeris", "get_ephemeris($self, start_epoch, end_epoch, step_size)",
                {"start_epoch", "end_epoch", "step_size"}, 3, [](W& w, kit::Args& a) {
-                 const Epoch start = copy_arg<PyEpoch>(a, 0);
-                 const Epoch end = copy_arg<PyEpoch>(a, 1);
-                 const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
-                 require_finite(a, 0, start);
-                 require_finite(a, 1, end);
-                 require_finite(a, 2, step);
-                 auto rows = kit::without_gil([&] { return get_ephemeris(w.inner, start, end, step); });
+                 const ReportArgs r(a, kGrid);
+                 auto rows = kit::without_gil([&] { return get_ephemeris(w.inner, r.start, r.end, r.step); });
                  return keyed_optional_to_dict(value_or_raise(std::move(rows)));
                });
 }
@@ -191,102 +175,74 @@ void add_reports(kit::Class<W>& c) {
   c.method_mut("get_ca_report_vs_one", "get_ca_report_vs_one($self, sat, start, end, distance_threshold)",
                {"sat", "start", "end", "distance_threshold"}, 4, [](W& w, kit::Args& a) {
                  kit::RefMut<PySatellite> sat(a.obj<PySatellite>(0));
-                 const Epoch start = copy_arg<PyEpoch>(a, 1);
-                 const Epoch end = copy_arg<PyEpoch>(a, 2);
-                 const double d = a.get<double>(3);
-                 require_finite(a, 1, start);
-                 require_finite(a, 2, end);
+                 const ReportArgs r(a, {.start = 1, .end = 2, .distance_threshold = 3});
                  Satellite& target = sat->inner;
-                 auto r = kit::without_gil([&] { return get_ca_report_vs_one(w.inner, target, start, end, d); });
-                 return wrap(value_or_raise(std::move(r)));
+                 return wrap(value_or_raise(kit::without_gil([&] {
+                   return get_ca_report_vs_one(w.inner, target, r.start, r.end, *r.distance_threshold);
+                 })));
                });
   c.method_mut("get_ca_report_vs_many", "get_ca_report_vs_many($self, start, end, distance_threshold)",
                {"start", "end", "distance_threshold"}, 3, [](W& w, kit::Args& a) {
-                 const Epoch start = copy_arg<PyEpoch>(a, 0);
-                 const Epoch end = copy_arg<PyEpoch>(a, 1);
-                 const double d = a.get<double>(2);
-                 require_finite(a, 0, start);
-                 require_finite(a, 1, end);
-                 auto r = kit::without_gil([&] { return get_ca_report_vs_many(w.inner, start, end, d); });
-                 return wrap(value_or_raise(std::move(r)));
+                 const ReportArgs r(a, {.start = 0, .end = 1, .distance_threshold = 2});
+                 return wrap(value_or_raise(kit::without_gil(
+                     [&] { return get_ca_report_vs_many(w.inner, r.start, r.end, *r.distance_threshold); })));
                });
   c.method_mut("get_proximity_report_vs_one",
                "get_proximity_report_vs_one($self, sat, start, end, distance_threshold)",
                {"sat", "start", "end", "distance_threshold"}, 4, [](W& w, kit::Args& a) {
                  kit::RefMut<PySatellite> sat(a.obj<PySatellite>(0));
-                 const Epoch start = copy_arg<PyEpoch>(a, 1);
-                 const Epoch end = copy_arg<PyEpoch>(a, 2);
-                 const double d = a.get<double>(3);
-                 require_finite(a, 1, start);
-                 require_finite(a, 2, end);
+                 const ReportArgs r(a, {.start = 1, .end = 2, .distance_threshold = 3});
                  Satellite& target = sat->inner;
-                 auto r =
-                     kit::without_gil([&] { return get_proximity_report_vs_one(w.inner, target, start, end, d); });
-                 return wrap(value_or_raise(std::move(r)));
+                 return wrap(value_or_raise(kit::without_gil([&] {
+                   return get_proximity_report_vs_one(w.inner, target, r.start, r.end, *r.distance_threshold);
+                 })));
                });
   c.method_mut("get_proximity_report_vs_many",
                "get_proximity_report_vs_many($self, start, end, distance_threshold)",
                {"start", "end", "distance_threshold"}, 3, [](W& w, kit::Args& a) {
-                 const Epoch start = copy_arg<PyEpoch>(a, 0);
-                 const Epoch end = copy_arg<PyEpoch>(a, 1);
-                 const double d = a.get<double>(2);
-                 require_finite(a, 0, start);
-                 require_finite(a, 1, end);
-                 auto r = kit::without_gil([&] { return get_proximity_report_vs_many(w.inner, start, end, d); });
-                 return wrap(value_or_raise(std::move(r)));
+                 const ReportArgs r(a, {.start = 0, .end = 1, .distance_threshold = 2});
+                 return wrap(value_or_raise(kit::without_gil(
+                     [&] { return get_proximity_report_vs_many(w.inner, r.start, r.end, *r.distance_threshold); })));
                });
   c.method_mut("get_horizon_access_report",
                "get_horizon_access_report($self, site, start, end, min_el, min_duration)",
                {"site", "start", "end", "min_el", "min_duration"}, 5, [](W& w, kit::Args& a) {
                  kit::Ref<PyObservatory> site(a.obj<PyObservatory>(0));
-                 const Epoch start = copy_arg<PyEpoch>(a, 1);
-                 const Epoch end = copy_arg<PyEpoch>(a, 2);
-                 const double min_el = a.get<double>(3);
-                 const TimeSpan min_duration = copy_arg<PyTimeSpan>(a, 4);
-                 require_finite(a, 1, start);
-                 require_finite(a, 2, end);
-                 require_finite(a, 4, min_duration);
+                 const ReportArgs r(a, {.start = 1, .end = 2, .angle_threshold = 3, .min_duration = 4});
                  const Observatory& observatory = site->inner;
-                 auto r = kit::without_gil([&] {
-                   return get_horizon_access_report(w.inner, observatory, start, end, min_el, min_duration);
-                 });
-                 return wrap(value_or_raise(std::move(r)));
+                 return wrap(value_or_raise(kit::without_gil([&] {
+                   return get_horizon_access_report(w.inner, observatory, r.start, r.end, r.angle_threshold,
+                                                    r.min_duration);
+                 })));
                });
   c.method_mut("get_maneuver_events",
                "get_maneuver_events($self, future_sats, start, end, distance_threshold, velocity_threshold)",
                {"future_sats", "start", "end", "distance_threshold", "velocity_threshold"}, 5,
                [](W& w, kit::Args& a) {
                  kit::RefMut<W> future(a.obj<W>(0));
-                 const Epoch start = copy_arg<PyEpoch>(a, 1);
-                 const Epoch end = copy_arg<PyEpoch>(a, 2);
-                 const double d = a.get<double>(3);
-                 const double v = a.get<double>(4);
-                 require_finite(a, 1, start);
-                 require_finite(a, 2, end);
+                 const ReportArgs r(a, {.start = 1, .end = 2, .distance_threshold = 3, .velocity_threshold = 4});
                  Constellation& later = future->inner;
-                 auto r = kit::without_gil(
-                     [&] { return get_maneuver_events(w.inner, later, start, end, d, v); });
-                 return wrap(value_or_raise(std::move(r)));
+                 return wrap(value_or_raise(kit::without_gil([&] {
+                   return get_maneuver_events(w.inner, later, r.start, r.end, *r.distance_threshold,
+                                              r.velocity_threshold);
+                 })));
                });
-  // Cross-tag detection: no error but the refusal of a start or end that is not finite;
-  // None thresholds select 10 km and 0.75.
+  // Cross-tag detection: a span the proximity report refuses is refused with its text;
+  // None thresholds select 10 km and 0.75; the confidence threshold is taken as given.
   c.method_mut("detect_cross_tags",
                "detect_cross_tags($self, uct, observations, start, end, proximity_threshold, confidence_threshold)",
                {"uct", "observations", "start", "end", "proximity_threshold", "confidence_threshold"}, 6,
                [](W& w, kit::Args& a) {
                  kit::RefMut<PySatellite> uct(a.obj<PySatellite>(0));
                  const std::vector<Observation> observations = observation_list_arg(a, 1);
-                 const Epoch start = copy_arg<PyEpoch>(a, 2);
-                 const Epoch end = copy_arg<PyEpoch>(a, 3);
-                 const std::optional<double> proximity = a.get<std::optional<double>>(4);
                  const std::optional<double> confidence = a.get<std::optional<double>>(5);
-                 require_finite(a, 2, start);
-                 require_finite(a, 3, end);
+                 const ReportArgs r(
+                     a, {.start = 2, .end = 3, .distance_threshold = 4, .distance_threshold_or_none = true});
                  Satellite& track = uct->inner;
-                 auto r = kit::without_gil([&] {
-                   return detect_cross_tags(w.inner, track, observations, start, end, proximity, confidence);
-                 });
-                 return wrap(std::move(r));
+                 return wrap(value_or_raise(kit::without_gil([&] {
+                   return detect_cross_tags(w.inner, track, observations, r.start, r.end, r.distance_threshold,
+                                            confidence);
+                 })));
                });
   // One association report per collection, in the given order.
   c.method("get_association_reports", "get_association_reports($self, collections)", {"collections"}, 1,

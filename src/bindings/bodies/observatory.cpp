@@ -5,6 +5,7 @@
 #include "src/bindings/elements/topo_types.h"
 #include "src/bindings/enums/enums.h"
 #include "src/bindings/events/event_types.h"
+#include "src/bindings/time/report_args.h"
 #include "src/bindings/time/time_types.h"
 #include "src/bodies/field_of_view.h"
 
@@ -59,15 +60,13 @@ void bind_observatory(pybind11::module_& m) {
            "get_field_of_view_report($self, epoch, sensor_direction, angular_threshold, sats, reference_frame)",
            {"epoch", "sensor_direction", "angular_threshold", "sats", "reference_frame"}, 5,
            [](const W& w, kit::Args& a) {
-             const Epoch epoch = copy_arg<PyEpoch>(a, 0);
              const TopocentricElements direction = copy_arg<PyTopocentricElements>(a, 1);
-             const double threshold = a.get<double>(2);
              const Constellation sats = copy_arg<PyConstellation>(a, 3);
              const ReferenceFrame frame = a.obj<PyReferenceFrame>(4).value;
-             require_finite(a, 0, epoch);
+             const ReportArgs r(a, {.start = 0, .angle_threshold = 2});
              const auto members = sats.members();
              auto report = kit::without_gil([&] {
-               return get_field_of_view_report(w.inner, epoch, direction, threshold, members, frame);
+               return get_field_of_view_report(w.inner, r.start, direction, r.angle_threshold, members, frame);
              });
              return wrap(std::move(report));
            });

@@ -8,6 +8,7 @@
 #include "src/bindings/elements/tle_type.h"
 #include "src/bindings/estimation/estimation_types.h"
 #include "src/bindings/propagation/propagation_types.h"
+#include "src/bindings/time/report_args.h"
 #include "src/bindings/time/time_types.h"
 #include "src/bodies/satellite_queries.h"
 #include "src/bodies/satellite_residuals.h"
@@ -73,13 +74,8 @@ void bind_satellite(pybind11::module_& m) {
   });
   c.method_mut("get_ephemeris", "get_ephemeris($self, start_epoch, end_epoch, step)",
                {"start_epoch", "end_epoch", "step"}, 3, [](W& w, kit::Args& a) -> py::object {
-                 const Epoch start = copy_arg<PyEpoch>(a, 0);
-                 const Epoch end = copy_arg<PyEpoch>(a, 1);
-                 const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
-                 require_finite(a, 0, start);
-                 require_finite(a, 1, end);
-                 require_finite(a, 2, step);
-                 auto e = w.inner.get_ephemeris(start, end, step);
+                 const ReportArgs r(a, {.start = 0, .end = 1, .step = 2});
+                 auto e = w.inner.get_ephemeris(r.start, r.end, r.step);
                  if (!e) throw kit::value_error(e.error());
                  if (!*e) return py::none();
                  return kit::to_py(wrap(**e));

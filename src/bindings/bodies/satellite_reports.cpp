@@ -6,6 +6,7 @@
 #include "src/bindings/elements/element_types.h"
 #include "src/bindings/elements/topo_types.h"
 #include "src/bindings/events/event_types.h"
+#include "src/bindings/time/report_args.h"
 #include "src/bindings/time/time_types.h"
 #include "src/bodies/satellite_queries.h"
 #include "src/bodies/satellite_reports.h"
@@ -31,68 +32,45 @@ py::object report_to_py(Result<std::optional<T>> r) {
 void add_satellite_reports(kit::Class<PySatellite>& c) {
   c.method("get_plot_data", "get_plot_data($self, start, end, step)", {"start", "end", "step"}, 3,
            [](const W& w, kit::Args& a) {
-                 const Epoch start = copy_arg<PyEpoch>(a, 0);
-                 const Epoch end = copy_arg<PyEpoch>(a, 1);
-                 const TimeSpan step = copy_arg<PyTimeSpan>(a, 2);
-                 require_finite(a, 0, start);
-                 require_finite(a, 1, end);
-                 require_finite(a, 2, step);
-                 return report_to_py(get_plot_data(w.inner, start, end, step));
-               });
+             const ReportArgs r(a, {.start = 0, .end = 1, .step = 2});
+             return report_to_py(get_plot_data(w.inner, r.start, r.end, r.step));
+           });
   c.method_mut("get_close_approach", "get_close_approach($self, other, start_epoch, end_epoch, distance_threshold)",
                {"other", "start_epoch", "end_epoch", "distance_threshold"}, 4, [](W& w, kit::Args& a) {
                  kit::RefMut<W> other(a.obj<W>(0));
-                 const Epoch start = copy_arg<PyEpoch>(a, 1);
-                 const Epoch end = copy_arg<PyEpoch>(a, 2);
-                 const double d = a.get<double>(3);
-                 require_finite(a, 1, start);
-                 require_finite(a, 2, end);
-                 return report_to_py(get_close_approach(w.inner, other->inner, start, end, d));
+                 const ReportArgs r(a, {.start = 1, .end = 2, .distance_threshold = 3});
+                 return report_to_py(get_close_approach(w.inner, other->inner, r.start, r.end, *r.distance_threshold));
                });
   c.method_mut("get_proximity_report",
                "get_proximity_report($self, other, start_epoch, end_epoch, distance_threshold)",
                {"other", "start_epoch", "end_epoch", "distance_threshold"}, 4, [](W& w, kit::Args& a) {
                  kit::RefMut<W> other(a.obj<W>(0));
-                 const Epoch start = copy_arg<PyEpoch>(a, 1);
-                 const Epoch end = copy_arg<PyEpoch>(a, 2);
-                 const double d = a.get<double>(3);
-                 require_finite(a, 1, start);
-                 require_finite(a, 2, end);
+                 const ReportArgs r(a, {.start = 1, .end = 2, .distance_threshold = 3});
                  Satellite& other_sat = other->inner;
-                 auto r = kit::without_gil([&] { return get_proximity_report(w.inner, other_sat, start, end, d); });
-                 return report_to_py(std::move(r));
+                 return report_to_py(kit::without_gil(
+                     [&] { return get_proximity_report(w.inner, other_sat, r.start, r.end, *r.distance_threshold); }));
                });
   c.method_mut("get_maneuver_event",
                "get_maneuver_event($self, future_sat, start, end, distance_threshold, velocity_threshold)",
                {"future_sat", "start", "end", "distance_threshold", "velocity_threshold"}, 5,
                [](W& w, kit::Args& a) {
                  kit::RefMut<W> future(a.obj<W>(0));
-                 const Epoch start = copy_arg<PyEpoch>(a, 1);
-                 const Epoch end = copy_arg<PyEpoch>(a, 2);
-                 const double d = a.get<double>(3);
-                 const double v = a.get<double>(4);
-                 require_finite(a, 1, start);
-                 require_finite(a, 2, end);
+                 const ReportArgs r(a, {.start = 1, .end = 2, .distance_threshold = 3, .velocity_threshold = 4});
                  Satellite& future_sat = future->inner;
-                 auto r = kit::without_gil(
-                     [&] { return get_maneuver_event(w.inner, future_sat, start, end, d, v); });
-                 return report_to_py(std::move(r));
+                 return report_to_py(kit::without_gil([&] {
+                   return get_maneuver_event(w.inner, future_sat, r.start, r.end, *r.distance_threshold,
+                                             r.velocity_threshold);
+                 }));
                });
   c.method_mut("get_observatory_access_report",
                "get_observatory_access_report($self, observatories, start, end, min_el, min_duration)",
                {"observatories", "start", "end", "min_el", "min_duration"}, 5, [](W& w, kit::Args& a) {
                  const std::vector<Observatory> observatories = observatory_list_arg(a, 0);
-                 const Epoch start = copy_arg<PyEpoch>(a, 1);
-                 const Epoch end = copy_arg<PyEpoch>(a, 2);
-                 const double min_el = a.get<double>(3);
-                 const TimeSpan min_duration = copy_arg<PyTimeSpan>(a, 4);
-                 require_finite(a, 1, start);
-                 require_finite(a, 2, end);
-                 require_finite(a, 4, min_duration);
-                 auto r = kit::without_gil([&] {
-                   return get_observatory_access_report(w.inner, observatories, start, end, min_el, min_duration);
-                 });
-                 return report_to_py(std::move(r));
+                 const ReportArgs r(a, {.start = 1, .end = 2, .angle_threshold = 3, .min_duration = 4});
+                 return report_to_py(kit::without_gil([&] {
+                   return get_observatory_access_report(w.inner, observatories, r.start, r.end, r.angle_threshold,
+                                                        r.min_duration);
+                 }));
                });
   c.method("get_relative_state_at_epoch", "get_relative_state_at_epoch($self, origin, epoch)", {"origin", "epoch"},
            2, [](const W& w, kit::Args& a) -> py::object {

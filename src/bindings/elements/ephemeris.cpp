@@ -5,6 +5,7 @@
 
 #include "src/bindings/elements/element_types.h"
 #include "src/bindings/events/event_types.h"
+#include "src/bindings/time/report_args.h"
 #include "src/bindings/time/time_types.h"
 #include "src/events/close_approach_search.h"
 #include "src/events/horizon_access_search.h"
@@ -39,8 +40,8 @@ void bind_ephemeris(pybind11::module_& m) {
   c.method("get_close_approach", "get_close_approach($self, other, distance_threshold)",
            {"other", "distance_threshold"}, 2, [](const W& w, kit::Args& a) -> py::object {
              kit::Ref<W> other(a.obj<W>(0));
-             const double threshold = a.get<double>(1);
-             auto ca = get_close_approach(w.inner, other->inner, threshold);
+             const ReportArgs r(a, {.distance_threshold = 1});
+             auto ca = get_close_approach(w.inner, other->inner, *r.distance_threshold);
              if (!ca) throw kit::value_error(ca.error());
              if (!*ca) return py::none();
              return kit::to_py(wrap(**ca));
@@ -48,9 +49,8 @@ void bind_ephemeris(pybind11::module_& m) {
   c.method("get_horizon_accesses", "get_horizon_accesses($self, sensor, min_el, min_duration)",
            {"sensor", "min_el", "min_duration"}, 3, [](const W& w, kit::Args& a) -> py::object {
              kit::Ref<W> sensor(a.obj<W>(0));
-             const double min_el = a.get<double>(1);
-             const TimeSpan min_duration = copy_arg<PyTimeSpan>(a, 2);
-             auto found = get_horizon_accesses(w.inner, sensor->inner, min_el, min_duration);
+             const ReportArgs r(a, {.angle_threshold = 1, .min_duration = 2});
+             auto found = get_horizon_accesses(w.inner, sensor->inner, r.angle_threshold, r.min_duration);
              if (!found) throw kit::value_error(found.error());
              if (!*found) return py::none();
              return records_to_list(**found);

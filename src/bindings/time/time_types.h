@@ -32,15 +32,6 @@ inline PyEpoch wrap(const Epoch& e) { return PyEpoch{{}, e}; }
 inline PyTimeSpan wrap(const TimeSpan& s) { return PyTimeSpan{{}, s}; }
 inline PyTimeComponents wrap(const TimeComponents& c) { return PyTimeComponents{{}, c}; }
 
-// Refuse an Epoch or TimeSpan given as argument i of a call whose day count is not a
-// finite number (NaN or infinite), with ValueError naming the argument as the caller
-// wrote it: "end must be a finite epoch, got inf days since 1950", "step must be a finite
-// time span, got nan days". The calls that build ephemerides, grids, plot data or reports
-// over a span check their epochs and spans with these after every argument is converted
-// (so a wrong type is still a TypeError) and before any work starts.
-void require_finite(const kit::Args& a, std::size_t i, const Epoch& epoch);
-void require_finite(const kit::Args& a, std::size_t i, const TimeSpan& span);
-
 void bind_epoch(pybind11::module_& m);
 void bind_time_span(pybind11::module_& m);
 void bind_time_components(pybind11::module_& m);

@@ -130,11 +130,15 @@ TEST(SatelliteEphemeris, RequestsThatCannotMakeAGridAreRefused) {
       {"NaN step", 0.0, 0.1, nan, "Ephemeris step must be a positive number of days"},
       {"infinite step", 0.0, 0.1, inf, "Ephemeris step must be a positive number of days"},
       {"zero span", 0.1, 0.1, 0.01, "Ephemeris span must not be empty"},
+      // Spans shorter than the epoch tolerance (1e-10 day) are empty too, either way round.
+      {"span of one unit in the last place", 0.0, 4e-12, 0.01, "Ephemeris span must not be empty"},
+      {"span of 1e-11 day", 0.0, 1e-11, 0.01, "Ephemeris span must not be empty"},
+      {"end 1e-11 day before start", 0.0, -1e-11, 0.01, "Ephemeris span must not be empty"},
       {"NaN end", 0.0, nan, 0.01, "Ephemeris end must be a finite epoch, got nan"},
       {"infinite end", 0.0, inf, 0.01, "Ephemeris end must be a finite epoch, got inf"},
       {"infinite start", -inf, 0.1, 0.01, "Ephemeris start must be a finite epoch, got -inf"},
       {"reversed span to minus infinity", 0.0, -inf, 0.01, "Ephemeris end must be a finite epoch, got -inf"},
-      {"grid step below the day count's resolution", 0.0, 4e-12, 0.01, "Ephemeris grid step"},
+      {"step below the day count's resolution", 0.0, 0.1, 1e-20, "Ephemeris grid step"},
   };
   for (const auto& c : cases) {
     Satellite s = iss();

@@ -12,6 +12,7 @@
 
 #include "src/bodies/constellation_ephemerides.h"
 #include "src/bodies/constellation_states.h"
+#include "src/bodies/ephemeris_grid.h"
 #include "src/time/step_grid.h"
 #include "tests/cpp/bodies/support.h"
 #include "tests/cpp/constellation/support.h"
@@ -136,9 +137,9 @@ TEST(BatchEpochGrid, RefusesGridsWithoutABound) {
     EXPECT_EQ(grid.error().rfind("Batch ephemeris end must be a finite epoch", 0), 0u) << grid.error();
   }
   EXPECT_FALSE(orv::batch_epoch_grid(utc(inf), utc(100.0), TimeSpan::from_minutes(1)));
-  // The bound: (last - first) / step + 1 epochs, at most orv::kMaxGridEpochs. Spans of
-  // whole numbers of a power-of-two step keep the count exact. (Only grids just past the
-  // bound are tried: a bound that failed would cost the whole grid.)
+  // The bound: the epochs the grid holds, at most orv::kMaxGridEpochs (GridExtent below).
+  // (Only grids just past the bound are built: a bound that failed would cost the whole
+  // grid.)
   const double step = 0.25, first = 1000.0;
   auto past = orv::batch_epoch_grid(utc(first), utc(first + orv::kMaxGridEpochs * step), TimeSpan::from_days(step));
   ASSERT_FALSE(past);
@@ -149,6 +150,47 @@ TEST(BatchEpochGrid, RefusesGridsWithoutABound) {
   EXPECT_EQ(over.error(), "Batch ephemeris grid over 2500000 days at a step of 21600 s would hold more than the "
                           "10000000 epochs one grid may hold");
   EXPECT_TRUE(orv::check_grid_extent(first, first - 1e300, step, "Batch ephemeris"));  // last before first: first alone
+}
+
+// The limit counts the epochs a grid really holds: ten million pass, one more does not.
+// Oracle: the grid's own iteration, counted. Spans in whole seconds at a 1-second step put
+// the last stepped point within the tolerance of the end; half a second more leaves it
+// before the end, where an ephemeris grid adds the end itself and a batch grid does not.
+TEST(GridExtent, CountsTheEpochsTheGridHolds) {
+  const double first = const_test::kStart, step = TimeSpan::from_seconds(1.0).in_days();
+  const struct {
+    double seconds;
+    orv::GridEnd end;
+    double epochs;
+  } cases[] = {
+      {0.0, orv::GridEnd::kWithinTolerance, 1.0},
+      {2.0, orv::GridEnd::kAtLast, 3.0},
+      {2.5, orv::GridEnd::kWithinTolerance, 3.0},
+      {2.5, orv::GridEnd::kAtLast, 4.0},
+      {9999999.0, orv::GridEnd::kWithinTolerance, 1e7},
+      {9999999.0, orv::GridEnd::kAtLast, 1e7},
+      {9999999.5, orv::GridEnd::kWithinTolerance, 1e7},
+      {9999999.5, orv::GridEnd::kAtLast, 1e7 + 1.0},
+      {10000000.0, orv::GridEnd::kWithinTolerance, 1e7 + 1.0},
+      {10000000.0, orv::GridEnd::kAtLast, 1e7 + 1.0},
+  };
+  for (const auto& c : cases) {
+    const double last = first + c.seconds / 86400.0;
+    const bool at_last = c.end == orv::GridEnd::kAtLast;
+    double counted = 1.0;  // first
+    auto count = [&](auto) {
+      counted += 1.0;
+      return true;
+    };
+    if (at_last)
+      orv::for_each_grid_epoch_after_start(utc(first), utc(last), step, count);
+    else
+      orv::for_each_step_after_first(first, last, step, count);
+    EXPECT_EQ(counted, c.epochs) << c.seconds << " s, at last " << at_last;
+    EXPECT_EQ(orv::grid_epoch_count(first, last, step, c.end), c.epochs) << c.seconds << " s, at last " << at_last;
+    EXPECT_EQ(bool(orv::check_grid_extent(first, last, step, "Grid", c.end)), c.epochs <= orv::kMaxGridEpochs)
+        << c.seconds << " s, at last " << at_last;
+  }
 }
 
 TEST(MemberStates, AreTheMembersOwnPropagatedStatesUnderTheirKeys) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/bodies/constellation_cross_tags.h"
+#include "src/bodies/constellation_reports.h"
 #include "tests/cpp/cross_tag/support.h"
 
 namespace {
@@ -26,7 +27,12 @@ std::vector<orv::Epoch> pass_epochs() { return sightings(iss_ahead(25544, 0.0, "
 
 orv::CrossTagReport detect(orv::Constellation& c, orv::Satellite& uct, const std::vector<orv::Observation>& obs,
                            double start = kStart, double end = kEnd) {
-  return orv::detect_cross_tags(c, uct, obs, utc(start), utc(end), std::nullopt, std::nullopt);
+  auto r = orv::detect_cross_tags(c, uct, obs, utc(start), utc(end), std::nullopt, std::nullopt);
+  if (!r) {
+    ADD_FAILURE() << r.error();
+    return {};
+  }
+  return std::move(*r);
 }
 
 TEST(CrossTagDetection, SitePassesExist) { ASSERT_GE(pass_epochs().size(), 4u); }
@@ -141,23 +147,33 @@ TEST(CrossTagDetection, CachedTrackSpanWidensTheWindows) {
   }
 }
 
-// No proximity report can be made: a track without a propagator, or a span that cannot be
-// gridded. The verdict is NoProximityFound, not an error.
+// A track without a propagator has no ephemeris, so no member comes near it: the verdict
+// is NoProximityFound.
 TEST(CrossTagDetection, NoTrackEphemerisIsNoProximity) {
   orv::Constellation constellation;
   constellation.add("sat-a", iss_ahead(25544, 0.0, "sat-a"));
   orv::Satellite bare;
   bare.id = "bare";
-  orv::Satellite uct = iss_ahead(90012, 1.2, "uct");
-  const struct {
-    orv::Satellite* track;
-    double start, end;
-  } cases[] = {{&bare, kStart, kEnd}, {&uct, kStart, kStart}};
-  for (const auto& c : cases) {
-    const orv::CrossTagReport r = detect(constellation, *c.track, {}, c.start, c.end);
-    EXPECT_EQ(r.result, CrossTagResult::NoProximityFound);
-    EXPECT_EQ(r.reason, "No proximity events found");
-    EXPECT_EQ(r.uct_id, c.track->id);
+  const orv::CrossTagReport r = detect(constellation, bare, {});
+  EXPECT_EQ(r.result, CrossTagResult::NoProximityFound);
+  EXPECT_EQ(r.reason, "No proximity events found");
+  EXPECT_EQ(r.uct_id, "bare");
+}
+
+// A span the proximity report refuses (end equal to start, a grid of too many epochs) is
+// refused by the detection with the report's own text: a refusal is not an empty search.
+TEST(CrossTagDetection, RefusedSpanIsTheProximityReportsError) {
+  const double spans[] = {0.0, 1e12};
+  for (double span : spans) {
+    orv::Constellation constellation;
+    constellation.add("sat-a", iss_ahead(25544, 0.0, "sat-a"));
+    orv::Satellite uct = iss_ahead(90012, 1.2, "uct");
+    auto report = orv::get_proximity_report_vs_one(constellation, uct, utc(kStart), utc(kStart + span), 10.0);
+    ASSERT_FALSE(report) << span;
+    auto r = orv::detect_cross_tags(constellation, uct, {}, utc(kStart), utc(kStart + span), std::nullopt,
+                                    std::nullopt);
+    ASSERT_FALSE(r) << span;
+    EXPECT_EQ(r.error(), report.error());
   }
 }
 
