@@ -314,26 +314,22 @@ def test_manoeuvres_against_itself_are_already_borrowed():
     c.name = "free again"
 
 
-def test_horizon_access_report_builds_half_step_ephemerides():
+def test_horizon_access_report_is_every_members_own_report():
     c = constellation_of(leo_tles(3))
     site = Observatory(45.0, -75.0, 0.1)
     report = c.get_horizon_access_report(site, epoch(START), epoch(START + 1.0), 5.0, TimeSpan.from_minutes(2))
     assert report.accesses and report.elevation_threshold == 5.0
     assert {a.observatory_id for a in report.accesses} == {site.id}
-    # Each member's accesses, in member order, are those of the single-satellite report
-    # (whose own ephemeris step is the minimum duration: the access epochs agree to the
-    # refinement, not to the last bit).
+    # Each member's accesses, in member order, are those of the single-satellite report:
+    # both search the propagated elevation on the same samples.
     expected = []
     for key in c.keys():
         single = c[key].get_observatory_access_report([site], epoch(START), epoch(START + 1.0), 5.0,
                                                       TimeSpan.from_minutes(2))
-        expected += [(a.satellite_id, a.start.epoch.days_since_1950) for a in single.accesses]
-    got = [(a.satellite_id, a.start.epoch.days_since_1950) for a in report.accesses]
-    assert [g[0] for g in got] == [e[0] for e in expected]
-    assert all(abs(g[1] - e[1]) * 86400.0 < 1.0 for g, e in zip(got, expected))
-    # The members now cache 1-minute ephemerides over the day.
-    for eph in c.get_ephemeris(epoch(START + 0.1), epoch(START + 0.2), TimeSpan.from_minutes(10)).values():
-        assert eph.number_of_states in (1440, 1441)
+        expected += [(a.satellite_id, a.start.epoch.days_since_1950, a.end.epoch.days_since_1950)
+                     for a in single.accesses]
+    got = [(a.satellite_id, a.start.epoch.days_since_1950, a.end.epoch.days_since_1950) for a in report.accesses]
+    assert got == expected
 
 
 def test_released_report_keeps_the_constellation_borrowed():

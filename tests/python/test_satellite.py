@@ -187,20 +187,28 @@ def test_step_to_epoch_keeps_the_identity():
 # ---------------------------------------------------------------- ephemeris and plot data
 
 
-def test_second_ephemeris_over_a_covered_span_shares_the_states():
+def test_every_ephemeris_is_the_grid_asked_for():
     s = iss()
     start, end = epoch(ISS_EPOCH + 0.25), epoch(ISS_EPOCH + 0.25 + 10 / 1440)
     first = s.get_ephemeris(start, end, TimeSpan.from_days(1.0))
     assert first.number_of_states == 5  # quarter-span grid: 0, 2.5, 5, 7.5, 10 minutes
     assert first.get_satellite_id() == s.id and first.get_norad_id() == 25544
-    second = s.get_ephemeris(start, end, TimeSpan.from_minutes(1))
-    assert second.number_of_states == 5
-    for k in range(5):
-        t = epoch(ISS_EPOCH + 0.25 + 2.5 * k / 1440)
-        a, b = first.get_state_at_epoch(t), second.get_state_at_epoch(t)
-        assert (a.position.x, a.velocity.z) == (b.position.x, b.velocity.z)
+    # A finer step over the span the cache covers is built as asked, not served by it.
+    finer = s.get_ephemeris(start, end, TimeSpan.from_minutes(1))
+    assert finer.number_of_states == 11
+    for k in range(11):
+        t = epoch(ISS_EPOCH + 0.25 + k / 1440)
+        a = finer.get_state_at_epoch(t)
+        assert a.epoch.days_since_1950 == pytest.approx(t.days_since_1950, abs=1e-10)  # stored there
         want = sgp4_position(ISS, a.epoch.days_since_1950)
         assert math.dist((a.position.x, a.position.y, a.position.z), want) < 1e-6
+    # A sub-span at the same step: its own grid.
+    inner = s.get_ephemeris(epoch(ISS_EPOCH + 0.25 + 3 / 1440), end, TimeSpan.from_minutes(1))
+    assert inner.number_of_states == 8
+    # The same grid again: the same states.
+    again = s.get_ephemeris(epoch(ISS_EPOCH + 0.25 + 3 / 1440), end, TimeSpan.from_minutes(1))
+    state, same = inner.get_state_at_epoch(end), again.get_state_at_epoch(end)
+    assert (state.position.x, state.velocity.z) == (same.position.x, same.velocity.z)
 
 
 NAN = float("nan")

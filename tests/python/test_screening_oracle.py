@@ -133,29 +133,3 @@ def test_eccentric_encounters_are_reported_as_propagated(catalog, primary, secon
             assert_reported_at(found, road, d, at)
         else:
             assert found == [], road
-
-
-def test_a_cache_its_propagator_no_longer_reproduces_keeps_the_interpolated_answer(catalog):
-    """Reports over a span a cached ephemeris covers use it; once the satellite's elements
-    have moved on (stepped to another epoch), its propagator no longer gives the cached
-    states, and the reports answer on the interpolated states as they are."""
-    rows = by_norad(catalog, 36549, 39657)  # 9.60 km propagated, 11.4 km interpolated
-    tles = [TLE.from_lines(l1, l2) for _, l1, l2 in rows]
-    a, b = Satellite.from_tle(tles[0]), Satellite.from_tle(tles[1])
-    start, end = epoch(WINDOW[0]), epoch(WINDOW[1])
-    grid = TimeSpan.from_minutes(10.0)
-    interpolated = a.get_ephemeris(start, end, grid).get_close_approach(b.get_ephemeris(start, end, grid), 12.0)
-    assert 11.0 < interpolated.distance < 12.0
-    assert a.get_close_approach(b, start, end, 12.0).distance == pytest.approx(9.60, abs=0.01)
-
-    a.step_to_epoch(start)  # new elements; the cache stays
-    members = Constellation()
-    members[a.id], members[b.id] = a, b  # copies sharing the caches
-    found = {"single": [a.get_close_approach(b, start, end, 12.0)],
-             "vs_many": members.get_ca_report_vs_many(start, end, 12.0).close_approaches}
-    for road, approaches in found.items():
-        assert len(approaches) == 1, road
-        ca = approaches[0]
-        assert {ca.primary_id, ca.secondary_id} == {a.id, b.id}, road
-        assert (ca.epoch.days_since_1950, ca.distance) == (interpolated.epoch.days_since_1950,
-                                                           interpolated.distance), road

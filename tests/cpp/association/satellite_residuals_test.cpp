@@ -1,6 +1,5 @@
 // A satellite's residuals, RMS and associations with collections: residuals come from the
-// cached ephemeris when it covers the observation epoch and from the TLE otherwise; the
-// RMS is that of the residual ranges; the collection associations skip collections that
+// TLE whatever the satellite caches; the RMS is that of the residual ranges; the collection associations skip collections that
 // give none.
 #include <gtest/gtest.h>
 
@@ -65,27 +64,31 @@ TEST(SatelliteResiduals, NoneWithoutAState) {
   }
 }
 
-// After the elements change, the cached ephemeris of the old orbit still answers inside
-// its span, while the propagator (and epochs outside the span) follow the new orbit.
-TEST(SatelliteResiduals, CachedEphemerisFirst) {
+// A cached ephemeris never changes a residual: exact observations between the stored
+// states of a coarse cache (interpolated kilometres off) still have no residual, and
+// after the elements change the residuals follow the new orbit inside the old cache's
+// span too.
+TEST(SatelliteResiduals, ComeFromThePropagatorWhateverIsCached) {
   orv::Satellite sat = iss_ahead();
-  const orv::Satellite old_orbit = iss_ahead();
-  auto eph = sat.get_ephemeris(minutes_after(-10), minutes_after(10), orv::TimeSpan::from_minutes(1.0));
+  const orv::Satellite fresh = iss_ahead();
+  const std::vector<Observation> obs{seen(fresh, minutes_after(7.3), 0.0), seen(fresh, minutes_after(41.9), 0.0)};
+  auto eph = sat.get_ephemeris(minutes_after(-60), minutes_after(60), orv::TimeSpan::from_minutes(30.0));
   ASSERT_TRUE(eph.ok() && eph->has_value());
+  const auto interpolated = (*eph)->get_state_at_epoch(minutes_after(41.9));
+  ASSERT_TRUE(interpolated);
+  ASSERT_GT(interpolated->position.distance(state_of(fresh, minutes_after(41.9)).position), 1.0);
+  const auto cached = orv::get_residuals(sat, obs);
+  ASSERT_TRUE(cached.ok());
+  ASSERT_EQ(cached->size(), 2u);
+  for (const auto& r : *cached) EXPECT_LT(r.range, 1e-6);
+
   orv::KeplerianState moved = *sat.keplerian_state();
   moved.elements.mean_anomaly += 1.0;  // about 117 km along the track
   ASSERT_TRUE(sat.set_keplerian_state(moved).ok());
-
-  const std::vector<Observation> obs{seen(old_orbit, minutes_after(2.5), 0.0),  // inside the span
-                                     seen(old_orbit, minutes_after(30), 0.0)};  // outside it
+  EXPECT_FALSE(sat.ephemeris_cache());
   const auto residuals = orv::get_residuals(sat, obs);
   ASSERT_TRUE(residuals.ok());
-  ASSERT_EQ(residuals->size(), 2u);
-  EXPECT_LT((*residuals)[0].range, 0.01);  // the old orbit, through interpolation
-  EXPECT_GT((*residuals)[1].range, 50.0);  // the new orbit
-  const auto direct = orv::get_residual(obs[0], sat);
-  ASSERT_TRUE(direct.has_value());
-  EXPECT_GT(direct->range, 50.0);  // an observation's own residual propagates the TLE
+  for (const auto& r : *residuals) EXPECT_GT(r.range, 50.0);
 }
 
 TEST(SatelliteResiduals, AssociationsWithCollections) {

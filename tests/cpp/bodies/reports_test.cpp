@@ -82,17 +82,23 @@ TEST(CloseApproach, NeighboursMeetWhereDirectPropagationSaysSo) {
   EXPECT_EQ(b.ephemeris_cache()->satellite_id(), b.id);
 }
 
-TEST(CloseApproach, ReusesAnEphemerisCachedByAnAccessReport) {
-  Satellite a = iss(), b = mate();
+// A cache over the window is reused, whatever its step and span, and left as it is; the
+// answer is that of satellites caching nothing.
+TEST(CloseApproach, ReusesACacheAndAnswersAsWithout) {
   const double t0 = kIssEpoch, t1 = kIssEpoch + 0.25;
-  auto access = orv::get_observatory_access_report(a, {Observatory(45.0, -75.0, 0.1)}, utc(t0), utc(t1), 10.0,
-                                                   TimeSpan::from_minutes(5));
-  ASSERT_TRUE(access && *access);
-  const orv::Ephemeris cached = *a.ephemeris_cache();
-  EXPECT_NEAR(*cached.get_grid().step, 300.0, 1e-6);
-  auto ca = orv::get_close_approach(a, b, utc(t0), utc(t1), 100.0);
-  ASSERT_TRUE(ca && *ca);
-  EXPECT_TRUE(a.ephemeris_cache()->same_body(cached));
+  Satellite fresh_a = iss(), fresh_b = mate();
+  auto want = orv::get_close_approach(fresh_a, fresh_b, utc(t0), utc(t1), 100.0);
+  ASSERT_TRUE(want && *want);
+  for (double step_minutes : {2.0, 10.0, 45.0}) {
+    Satellite a = iss(), b = mate();
+    auto cached = a.get_ephemeris(utc(t0 - 0.1), utc(t1 + 0.1), TimeSpan::from_minutes(step_minutes));
+    ASSERT_TRUE(cached && *cached);
+    auto ca = orv::get_close_approach(a, b, utc(t0), utc(t1), 100.0);
+    ASSERT_TRUE(ca && *ca);
+    EXPECT_TRUE(a.ephemeris_cache()->same_body(**cached)) << step_minutes;
+    EXPECT_EQ((*ca)->epoch.days_since_1950, (*want)->epoch.days_since_1950) << step_minutes;
+    EXPECT_EQ((*ca)->distance, (*want)->distance) << step_minutes;
+  }
 }
 
 TEST(Proximity, ReportIsPresentWithOrWithoutAnEvent) {

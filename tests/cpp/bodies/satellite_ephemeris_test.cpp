@@ -1,11 +1,13 @@
-// Satellite::get_ephemeris: the quarter-span grid, the cache rules and the requests that
-// cannot make a grid.
+// Satellite::get_ephemeris: the quarter-span grid, the cache rules (a cache serves exactly
+// its grid, and goes with the propagator it was built with) and the requests that cannot
+// make a grid.
 //
 // Oracles: closed-form grid epochs; SGP4 states of an independent TLE object of the same
 // lines at the grid epochs.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "src/bodies/satellite.h"
@@ -69,52 +71,78 @@ TEST(SatelliteEphemeris, StepIsCappedAtAQuarterOfTheSpanAndTheGridEndsAtTheEnd) 
   }
 }
 
-TEST(SatelliteEphemeris, CoveredSpansReuseTheCache) {
+TEST(SatelliteEphemeris, TheCacheServesExactlyItsGrid) {
   Satellite s = iss();
   // 180 minutes: the 10-minute grid ends on the end.
   const double t0 = kIssEpoch + 0.25, t1 = t0 + 0.125;
   Ephemeris first = build(s, t0, t1, TimeSpan::from_minutes(10));
   struct Case {
+    const char* what;
     double start, end, step_minutes;
     bool hit;
+    std::size_t states;
   } cases[] = {
-      {t0, t1, 10.0, true},
-      {t0 + 0.01, t1 - 0.01, 1.0, true},      // a sub-span with another step
-      {t0, t1 + 5e-11, 10.0, true},           // within 1e-10 day of the cached end
-      {t0 - 5e-11, t1, 10.0, true},           // within 1e-10 day of the cached start
-      {t0, t1 + 1e-6, 10.0, false},           // beyond: rebuilt, and the cache replaced
+      {"the same grid", t0, t1, 10.0, true, 19},
+      {"a sub-span at another step", t0 + 1.0 / 24, t0 + 2.0 / 24, 1.0, false, 61},
+      {"a sub-span at the same step", t0 + 1.0 / 24, t0 + 2.0 / 24, 10.0, false, 7},
+      {"the same span at a coarser step", t0, t1, 30.0, false, 7},
+      {"an end within 1e-10 day", t0, t1 + 5e-11, 10.0, false, 19},
+      {"a longer span", t0, t1 + 1e-6, 10.0, false, 20},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    build(s, t0, t1, TimeSpan::from_minutes(10));  // the first grid cached again
     Ephemeris got = build(s, c.start, c.end, TimeSpan::from_minutes(c.step_minutes));
-    EXPECT_EQ(got.same_body(first), c.hit) << c.end - t1;
-    ASSERT_TRUE(s.ephemeris_cache());
-    EXPECT_TRUE(s.ephemeris_cache()->same_body(got));
+    EXPECT_EQ(got.same_body(*s.ephemeris_cache()), true);  // what is returned is cached
+    EXPECT_EQ(got.get_number_of_states(), c.states);
+    const auto range = got.get_epoch_range();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->first.days_since_1950, c.start);
+    EXPECT_NEAR(range->second.days_since_1950, c.end, 1e-12);
+    if (c.hit) EXPECT_TRUE(got.same_body(first));
   }
 }
 
-TEST(SatelliteEphemeris, CacheOutlivesAChangeOfElements) {
-  Satellite s = iss();
+// A cache holds states of the propagator it was built with: every operation that replaces
+// the propagator releases the satellite's share of it (clones keep theirs); what does not
+// replace the propagator keeps it.
+TEST(SatelliteEphemeris, EveryNewPropagatorReleasesTheCache) {
   const double t0 = kIssEpoch + 0.25, t1 = t0 + 0.125;
-  Ephemeris first = build(s, t0, t1, TimeSpan::from_minutes(10));
-  orv::KeplerianState other = *s.keplerian_state();
-  other.elements.inclination = 97.0;
-  ASSERT_TRUE(s.set_keplerian_state(other));
-  Ephemeris again = build(s, t0, t1, TimeSpan::from_minutes(10));
-  EXPECT_TRUE(again.same_body(first));
-  // The propagator itself now gives the new orbit.
-  auto direct = s.get_state_at_epoch(utc(t0));
-  auto cached = again.get_state_at_epoch(utc(t0));
-  ASSERT_TRUE(direct && cached);
-  EXPECT_GT(direct->position.distance(cached->position), 100.0);
-  // interpolate_state_at_epoch reads the cache inside its span and propagates outside.
-  auto inside = s.interpolate_state_at_epoch(utc(t0 + 0.05));
-  auto cache_state = first.get_state_at_epoch(utc(t0 + 0.05));
-  ASSERT_TRUE(inside && cache_state);
-  EXPECT_EQ(inside->position.x, cache_state->position.x);
-  auto outside = s.interpolate_state_at_epoch(utc(t1 + 0.05));
-  auto propagated = s.get_state_at_epoch(utc(t1 + 0.05));
-  ASSERT_TRUE(outside && propagated);
-  EXPECT_EQ(outside->position.x, propagated->position.x);
+  orv::KeplerianState inclined = *iss().keplerian_state();
+  inclined.elements.inclination = 97.0;
+  orv::KeplerianState osculating = inclined;
+  osculating.keplerian_type = orv::KeplerianType::Osculating;
+  orv::ForceProperties heavier = iss().force_properties();
+  heavier.mass *= 2.0;
+  struct Case {
+    const char* what;
+    std::function<void(Satellite&)> change;
+    bool kept;
+  } cases[] = {
+      {"new elements", [&](Satellite& s) { ASSERT_TRUE(s.set_keplerian_state(inclined)); }, false},
+      {"new force properties", [&](Satellite& s) { s.set_force_properties(heavier); }, false},
+      {"stepped", [&](Satellite& s) { ASSERT_TRUE(s.step_to_epoch(utc(t0))); }, false},
+      {"osculating elements refused", [&](Satellite& s) { ASSERT_FALSE(s.set_keplerian_state(osculating)); }, true},
+      {"a step refused", [&](Satellite& s) { ASSERT_FALSE(s.step_to_epoch(utc(kIssEpoch + 1e9))); }, true},
+      {"a new id", [&](Satellite& s) { s.id = "renamed"; }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Satellite s = iss();
+    Ephemeris first = build(s, t0, t1, TimeSpan::from_minutes(10));
+    const Satellite clone = s;
+    c.change(s);
+    EXPECT_EQ(static_cast<bool>(s.ephemeris_cache()), c.kept);
+    ASSERT_TRUE(clone.ephemeris_cache());
+    EXPECT_TRUE(clone.ephemeris_cache()->same_body(first));
+    // A new build follows the propagator as it now is.
+    Ephemeris again = build(s, t0, t1, TimeSpan::from_minutes(10));
+    EXPECT_EQ(again.same_body(first), c.kept);
+    const auto direct = s.get_state_at_epoch(utc(t0 + 0.05));
+    const auto held = again.get_state_at_epoch(utc(t0 + 0.05));
+    ASSERT_TRUE(direct && held);
+    EXPECT_LT(direct->position.distance(held->position), 5.0);  // the interpolation error at most
+  }
 }
 
 TEST(SatelliteEphemeris, RequestsThatCannotMakeAGridAreRefused) {

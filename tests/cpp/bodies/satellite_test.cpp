@@ -149,7 +149,7 @@ TEST(Satellite, ForcePropertiesReloadThePropagatorWithTheNewDrag) {
   EXPECT_NEAR(s.propagator()->tle()->force_properties.b_star(), 10.0 * -0.11606e-4, 1e-12);
 }
 
-TEST(Satellite, StepToEpochKeepsIdentityAndCache) {
+TEST(Satellite, StepToEpochKeepsIdentityAndReleasesTheCache) {
   Satellite s = iss();
   s.name = "ISS";
   const std::string id = s.id;
@@ -163,15 +163,14 @@ TEST(Satellite, StepToEpochKeepsIdentityAndCache) {
   EXPECT_EQ(s.norad_id, 25544);
   ASSERT_TRUE(s.keplerian_state());
   EXPECT_NEAR(s.keplerian_state()->epoch.days_since_1950, later, 1e-8);
-  ASSERT_TRUE(s.ephemeris_cache());
-  EXPECT_TRUE(s.ephemeris_cache()->same_body(**built));
+  EXPECT_FALSE(s.ephemeris_cache());
   // The re-epoched set propagates the same orbit (to the re-fit's accuracy).
   const auto stepped = s.get_state_at_epoch(utc(later + 0.01));
   ASSERT_TRUE(expected && stepped);
   EXPECT_LT(stepped->position.distance(expected->position), 1.0);
 }
 
-TEST(Satellite, CloneAtEpochCopiesIdentityAndSharesTheCache) {
+TEST(Satellite, CloneAtEpochCopiesIdentityWithoutTheCache) {
   Satellite s = iss();
   auto built = s.get_ephemeris(utc(kIssEpoch), utc(kIssEpoch + 0.1), orv::TimeSpan::from_minutes(10));
   ASSERT_TRUE(built && *built);
@@ -181,13 +180,14 @@ TEST(Satellite, CloneAtEpochCopiesIdentityAndSharesTheCache) {
   ASSERT_TRUE(copy->keplerian_state());
   EXPECT_NEAR(copy->keplerian_state()->epoch.days_since_1950, kIssEpoch + 1.0, 1e-12);
   EXPECT_EQ(copy->keplerian_state()->frame, ReferenceFrame::TEME);
-  ASSERT_TRUE(copy->ephemeris_cache());
-  EXPECT_TRUE(copy->ephemeris_cache()->same_body(**built));
-  // The source is unchanged.
+  EXPECT_FALSE(copy->ephemeris_cache());
+  // The source is unchanged, its cache too.
   EXPECT_NEAR(s.keplerian_state()->epoch.days_since_1950, kIssEpoch, 1e-9);
+  ASSERT_TRUE(s.ephemeris_cache());
+  EXPECT_TRUE(s.ephemeris_cache()->same_body(**built));
 }
 
-TEST(Satellite, WithTleKeepsIdentityAndCacheAndTakesTheElementSet) {
+TEST(Satellite, WithTleKeepsIdentityAndTakesTheElementSetWithoutTheCache) {
   Satellite s = iss();
   s.name = "ISS";
   auto built = s.get_ephemeris(utc(kIssEpoch), utc(kIssEpoch + 0.1), orv::TimeSpan::from_minutes(10));
@@ -201,7 +201,8 @@ TEST(Satellite, WithTleKeepsIdentityAndCacheAndTakesTheElementSet) {
   EXPECT_EQ(changed.keplerian_state()->elements.raan, 247.5127);
   EXPECT_EQ(changed.force_properties().mass, 420.0);
   EXPECT_EQ(changed.propagator()->tle()->key(), other.key());
-  EXPECT_TRUE(changed.ephemeris_cache()->same_body(**built));
+  EXPECT_FALSE(changed.ephemeris_cache());
+  EXPECT_TRUE(s.ephemeris_cache()->same_body(**built));
   EXPECT_EQ(s.keplerian_state()->elements.raan, 247.4627);
 }
 

@@ -264,9 +264,12 @@ TEST(MemberEphemerides, EveryMemberHasAnEntryAndTheCacheIsTheOneReturned) {
   EXPECT_TRUE(rows["station"]->same_body(*c.get("station")->ephemeris_cache()));
   EXPECT_EQ(rows["station"]->get_number_of_states(), 73u);  // 12 h of 10-minute steps
 
-  // A covered span reuses the cache whatever the step.
-  ASSERT_TRUE(orv::cache_ephemeris(c, utc(t0 + 0.1), utc(t0 + 0.2), TimeSpan::from_days(1.0)));
+  // The same grid reuses the cache; another grid (a sub-span) is built as asked and cached.
+  ASSERT_TRUE(orv::cache_ephemeris(c, utc(t0), utc(t0 + 0.5), TimeSpan::from_minutes(10)));
   EXPECT_TRUE(rows["station"]->same_body(*c.get("station")->ephemeris_cache()));
+  ASSERT_TRUE(orv::cache_ephemeris(c, utc(t0 + 0.1), utc(t0 + 0.2), TimeSpan::from_days(1.0)));
+  EXPECT_FALSE(rows["station"]->same_body(*c.get("station")->ephemeris_cache()));
+  EXPECT_EQ(c.get("station")->ephemeris_cache()->get_number_of_states(), 5u);  // a quarter of the span
   // The list leaves out members without an ephemeris and pairs the others with theirs.
   auto list = orv::member_ephemeris_list(c, utc(t0), utc(t0 + 0.5), TimeSpan::from_minutes(10));
   ASSERT_TRUE(list);

@@ -18,6 +18,7 @@
 #include "src/bodies/satellite_reports.h"
 #include "src/events/close_approach_search.h"
 #include "src/events/horizon_access_search.h"
+#include "src/events/propagated_proximity.h"
 #include "tests/cpp/bodies/support.h"
 #include "tests/cpp/constellation/support.h"
 
@@ -177,7 +178,8 @@ TEST(ProximityAmongAll, EqualsThePairwiseSearches) {
   auto list = orv::member_ephemeris_list(c, utc(kT0), utc(kT0 + 0.5), TimeSpan::from_days(orv::kScreeningStepDays));
   ASSERT_TRUE(list);
   const auto expected = pairwise(*list, [](const orv::MemberEphemeris& a, const orv::MemberEphemeris& b) {
-    return *orv::get_proximity_event(a.ephemeris, b.ephemeris, 1000.0);
+    return *orv::get_propagated_proximity_event(orv::approach_track(*a.satellite, a.ephemeris).track,
+                                                orv::approach_track(*b.satellite, b.ephemeris).track, 1000.0);
   });
   std::vector<decltype(expected)::value_type> got;
   for (const auto& e : report->events) got.push_back(record(e));
@@ -185,25 +187,26 @@ TEST(ProximityAmongAll, EqualsThePairwiseSearches) {
   EXPECT_EQ(got.size(), 3u);  // the three LEO companions pairwise
 }
 
-TEST(HorizonAccesses, HalfTheMinimumDurationIsTheEphemerisStep) {
+// The accesses of every member are those of the member alone against the site, in member
+// order; no member caches an ephemeris for them.
+TEST(HorizonAccesses, EachMembersOwnAccessesInMemberOrder) {
   Constellation c;
   c.add("iss", bodies_test::iss());
   c.add("mate", bodies_test::mate());
+  c.add("bare", Satellite());
   const orv::Observatory site(45.0, -75.0, 0.1);
   const TimeSpan min_duration = TimeSpan::from_minutes(4);
   auto report = orv::get_horizon_access_report(c, site, utc(kT0), utc(kT0 + 1.0), 10.0, min_duration);
   ASSERT_TRUE(report) << report.error();
   EXPECT_EQ(report->elevation_threshold, 10.0);
-  // Each member now caches a 2-minute ephemeris; the report holds, member after member,
-  // exactly the accesses of the search over it against the site's 2-minute ephemeris.
-  const auto sensor = *site.get_ephemeris(utc(kT0), utc(kT0 + 1.0), TimeSpan::from_minutes(2));
   std::vector<std::tuple<std::string, double, double>> expected, got;
   for (const auto& key : c.keys()) {
-    const auto eph = *c.get(key)->ephemeris_cache();
-    ASSERT_NEAR(eph.get_grid().step.value_or(0.0), 120.0, 1e-6);
-    const auto accesses = orv::get_horizon_accesses(eph, sensor, 10.0, min_duration);
-    ASSERT_TRUE(accesses && *accesses);
-    for (const auto& a : **accesses)
+    const Satellite member = *c.get(key);
+    EXPECT_FALSE(member.ephemeris_cache()) << key;
+    if (!member.propagator()) continue;
+    const auto accesses = orv::get_site_accesses(member, site, utc(kT0), utc(kT0 + 1.0), 10.0, min_duration);
+    ASSERT_TRUE(accesses);
+    for (const auto& a : *accesses)
       expected.emplace_back(a.satellite_id, a.start.epoch.days_since_1950, a.end.epoch.days_since_1950);
   }
   for (const auto& a : report->accesses)

@@ -112,11 +112,9 @@ TEST(CrossTagDetection, OnlyInconclusiveVotes) {
   EXPECT_TRUE(r.all_candidates.empty());
 }
 
-// When the track already caches an ephemeris over a longer span, the windows are that
-// span: observations after `end` but inside it are taken. (The member caches the longer
-// span too, else its last state would stand in beyond `end` and the pair would drift
-// apart there.)
-TEST(CrossTagDetection, CachedTrackSpanWidensTheWindows) {
+// The proximity windows are the span asked for, whatever the track and the member cache:
+// observations after `end` are not taken, though caches cover them.
+TEST(CrossTagDetection, CachesBeyondTheSpanDoNotWidenTheWindows) {
   const orv::Sensor sensor(0.01);
   const orv::Satellite a = iss_ahead(25544, 0.0, "sat-a");
   const std::vector<orv::Epoch> passes = pass_epochs();
@@ -127,7 +125,8 @@ TEST(CrossTagDetection, CachedTrackSpanWidensTheWindows) {
   const struct {
     bool cached;
     CrossTagResult result;
-  } cases[] = {{false, CrossTagResult::NoObservationsDuringProximity}, {true, CrossTagResult::CrossTag}};
+  } cases[] = {{false, CrossTagResult::NoObservationsDuringProximity},
+               {true, CrossTagResult::NoObservationsDuringProximity}};
   for (const auto& c : cases) {
     orv::Satellite member = iss_ahead(25544, 0.0, "sat-a");
     orv::Satellite uct = iss_ahead(90012, 1.2, "uct");
@@ -141,9 +140,6 @@ TEST(CrossTagDetection, CachedTrackSpanWidensTheWindows) {
     constellation.add("sat-a", member);
     const orv::CrossTagReport r = detect(constellation, uct, obs, kStart, end);
     EXPECT_EQ(r.result, c.result) << "cached " << c.cached << ": " << r.reason;
-    if (c.cached) {
-      EXPECT_EQ(r.cross_tag_votes, 2u);
-    }
   }
 }
 
