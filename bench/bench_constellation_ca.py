@@ -1,22 +1,28 @@
-"""Close-approach screening of a whole constellation: Constellation.get_ca_report_vs_many
-over one day with a 10 km threshold, for generated LEO catalogs, at several pool sizes.
+"""Screening of a whole constellation over one day with a 10 km threshold, for generated
+catalogs, at several pool sizes, and optionally several builds of the package side by side.
 
     PYTHONPATH=build/pkg /usr/bin/python3 bench/bench_constellation_ca.py
     PYTHONPATH=build/pkg /usr/bin/python3 bench/bench_constellation_ca.py --sizes 1000 5000 --threads 1 8
     PYTHONPATH=build/pkg /usr/bin/python3 bench/bench_constellation_ca.py --population mixed
+    /usr/bin/python3 bench/bench_constellation_ca.py --packages build/pkg ../old/build/pkg --case cached
 
-Each (size, threads) run is a fresh interpreter (the pool size is fixed at first use). It
-times
-    total:  get_ca_report_vs_many(start, end, 10 km) on a new constellation (it builds every
-            member's ephemeris at the 10-minute step, then screens the pairs);
-    build:  Constellation.cache_ephemeris(start, end, 10 min) on another new constellation of
-            the same element sets: the same ephemeris builds alone;
-    screen: total - build.
-(Every ephemeris ends at `end`, so a report after cache_ephemeris over the same span would
-reuse the cached ephemerides and build nothing: that is why the two parts are timed on two
-constellations.)
-and prints the number of close approaches with a digest of the report (ids, epochs and
-distances in report order), which must be the same at every pool size.
+Each (package, size, threads) run is a fresh interpreter (the pool size is fixed at first
+use); `--packages` names the package directories to run, each in turn for every case (by
+default the one on PYTHONPATH). The cases (`--case`):
+    many:   get_ca_report_vs_many(start, end, 10 km) on a new constellation (it builds every
+            member's ephemeris at the 10-minute step, then screens the pairs), timed as
+              total:  the report;
+              build:  Constellation.cache_ephemeris(start, end, 10 min) on another new
+                      constellation of the same element sets: the same ephemeris builds alone;
+              screen: total - build;
+    cached: the same report after every member cached its ephemeris over the day at 60
+            minutes (build: that caching; screen: the report);
+    one:    get_ca_report_vs_one of the first member against the others, on a new
+            constellation (build: 0, screen: the report), then again after
+            cache_ephemeris(start, end, 10 min) of the members (printed as `one-cached`);
+    proximity: get_proximity_report_vs_many(start, end, 10 km) on a new constellation.
+Each prints the number of records with a digest of the report (ids, epochs and distances in
+report order), which must be the same at every pool size.
 
 The catalogs are synthetic, drawn with a fixed seed, their element sets written by the
 package's own TLE writer (TLE.from_elements, as examples/data/make_catalog.py does). The
@@ -145,8 +151,20 @@ def make_tles(n, seed=20240301, population="leo"):
     return tles
 
 
-def run_one(size, threads, threshold, population):
-    """One measurement in this interpreter; prints a JSON line."""
+def digest_of(records):
+    digest = hashlib.sha256()
+    for line in records:
+        digest.update((line + "\n").encode())
+    return digest.hexdigest()[:16]
+
+
+def ca_lines(report):
+    return [f"{ca.primary_id} {ca.secondary_id} {ca.epoch.days_since_1950!r} {ca.distance!r}"
+            for ca in report.close_approaches]
+
+
+def run_one(size, threads, threshold, population, case):
+    """One measurement in this interpreter; prints JSON lines, one per timed report."""
     import orvantis
     from orvantis import bodies, enums, time as otime
 
@@ -154,6 +172,7 @@ def run_one(size, threads, threshold, population):
     tles = make_tles(size, population=population)
     start = otime.Epoch.from_iso(START_ISO, enums.TimeSystem.UTC)
     end = start + otime.TimeSpan.from_days(1.0)
+    ten = otime.TimeSpan.from_minutes(10.0)
 
     def constellation():
         c = bodies.Constellation()
@@ -161,23 +180,52 @@ def run_one(size, threads, threshold, population):
             c[tle.id] = bodies.Satellite.from_tle(tle)
         return c
 
+    def emit(name, build, screen, lines):
+        print(json.dumps({"case": name, "size": size, "threads": threads, "build": build, "screen": screen,
+                          "found": len(lines), "digest": digest_of(lines)}))
+
     warm = constellation()  # starts the pool
     warm.get_states_at_epoch(start)
-    first = constellation()
-    t0 = time.perf_counter()
-    first.cache_ephemeris(start, end, otime.TimeSpan.from_minutes(10.0))
-    t1 = time.perf_counter()
-    second = constellation()
-    t2 = time.perf_counter()
-    report = second.get_ca_report_vs_many(start, end, threshold)
-    t3 = time.perf_counter()
-    build, total = t1 - t0, t3 - t2
-
-    digest = hashlib.sha256()
-    for ca in report.close_approaches:
-        digest.update(f"{ca.primary_id} {ca.secondary_id} {ca.epoch.days_since_1950!r} {ca.distance!r}\n".encode())
-    print(json.dumps({"size": size, "threads": threads, "build": build, "screen": total - build,
-                      "found": len(report.close_approaches), "digest": digest.hexdigest()[:16]}))
+    if case == "many":
+        first = constellation()
+        t0 = time.perf_counter()
+        first.cache_ephemeris(start, end, ten)
+        t1 = time.perf_counter()
+        second = constellation()
+        t2 = time.perf_counter()
+        report = second.get_ca_report_vs_many(start, end, threshold)
+        t3 = time.perf_counter()
+        emit(case, t1 - t0, (t3 - t2) - (t1 - t0), ca_lines(report))
+    elif case == "cached":
+        c = constellation()
+        t0 = time.perf_counter()
+        c.cache_ephemeris(start, end, otime.TimeSpan.from_minutes(60.0))
+        t1 = time.perf_counter()
+        report = c.get_ca_report_vs_many(start, end, threshold)
+        t2 = time.perf_counter()
+        emit(case, t1 - t0, t2 - t1, ca_lines(report))
+    elif case == "one":
+        target = bodies.Satellite.from_tle(tles[0])
+        c = constellation()
+        t0 = time.perf_counter()
+        report = c.get_ca_report_vs_one(target, start, end, threshold)
+        t1 = time.perf_counter()
+        emit("one", 0.0, t1 - t0, ca_lines(report))
+        c = constellation()
+        c.cache_ephemeris(start, end, ten)
+        target = bodies.Satellite.from_tle(tles[0])
+        target.get_ephemeris(start, end, ten)
+        t0 = time.perf_counter()
+        report = c.get_ca_report_vs_one(target, start, end, threshold)
+        t1 = time.perf_counter()
+        emit("one-cached", 0.0, t1 - t0, ca_lines(report))
+    elif case == "proximity":
+        c = constellation()
+        t0 = time.perf_counter()
+        report = c.get_proximity_report_vs_many(start, end, threshold)
+        t1 = time.perf_counter()
+        emit(case, 0.0, t1 - t0, [f"{e.primary_id} {e.secondary_id} {e.minimum_distance!r} {e.maximum_distance!r}"
+                                   for e in report.events])
 
 
 def main():
@@ -188,38 +236,46 @@ def main():
     parser.add_argument("--repeat", type=int, default=3, help="runs per case; the best is shown")
     parser.add_argument("--population", choices=["leo", "mixed"], default="leo",
                         help="the LEO mix, or 10 %% eccentric objects in it")
+    parser.add_argument("--case", choices=["many", "cached", "one", "proximity"], nargs="+", default=["many"])
+    parser.add_argument("--packages", nargs="+", default=None,
+                        help="package directories to run side by side (default: the one on PYTHONPATH)")
     parser.add_argument("--one", nargs=2, type=int, metavar=("SIZE", "THREADS"), help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.one:
-        run_one(args.one[0], args.one[1], args.threshold, args.population)
+        for case in args.case:
+            run_one(args.one[0], args.one[1], args.threshold, args.population, case)
         return
 
     env = dict(os.environ)
     env.pop("RAYON_NUM_THREADS", None)
     env.pop("RAYON_RS_NUM_CPUS", None)
-    print(f"get_ca_report_vs_many, {args.population} population, one day, {args.threshold:g} km, "
-          f"best of {args.repeat} runs")
-    print(f"{'objects':>8} {'threads':>7} {'build s':>8} {'screen s':>9} {'total s':>8} {'speed-up':>8} "
-          f"{'found':>6}  digest")
-    for size in args.sizes:
-        single = None
-        for threads in args.threads:
-            runs = []
-            for _ in range(args.repeat):
-                out = subprocess.run([sys.executable, __file__, "--one", str(size), str(threads),
-                                      "--threshold", str(args.threshold), "--population", args.population],
-                                     env=env, check=True, capture_output=True, text=True).stdout
-                runs.append(json.loads(out.strip().splitlines()[-1]))
-            best = min(runs, key=lambda r: r["build"] + r["screen"])
-            if len({r["digest"] for r in runs}) != 1:
-                raise SystemExit(f"reports differ between runs at {size} objects, {threads} threads")
-            total = best["build"] + best["screen"]
-            if single is None:
-                single = (total, best["digest"])
-            elif best["digest"] != single[1]:
-                raise SystemExit(f"reports differ between pool sizes at {size} objects")
-            print(f"{size:>8} {threads:>7} {best['build']:>8.3f} {best['screen']:>9.3f} {total:>8.3f} "
-                  f"{single[0] / total:>7.2f}x {best['found']:>6}  {best['digest']}")
+    packages = args.packages or [env.get("PYTHONPATH", "")]
+    print(f"{args.population} population, one day, {args.threshold:g} km, best of {args.repeat} runs")
+    print(f"{'case':>10} {'package':>24} {'objects':>8} {'threads':>7} {'build s':>8} {'screen s':>9} "
+          f"{'total s':>8} {'found':>6}  digest")
+    for case in args.case:
+        for size in args.sizes:
+            for threads in args.threads:
+                for package in packages:
+                    runs = []
+                    for _ in range(args.repeat):
+                        env["PYTHONPATH"] = os.path.abspath(package) if package else ""
+                        out = subprocess.run([sys.executable, __file__, "--one", str(size), str(threads),
+                                              "--threshold", str(args.threshold), "--population", args.population,
+                                              "--case", case],
+                                             env=env, check=True, capture_output=True, text=True).stdout
+                        runs.append([json.loads(line) for line in out.strip().splitlines() if line.startswith("{")])
+                    for k in range(len(runs[0])):
+                        rows = [r[k] for r in runs]
+                        best = min(rows, key=lambda r: r["build"] + r["screen"])
+                        if len({r["digest"] for r in rows}) != 1:
+                            raise SystemExit(f"reports differ between runs: {best['case']}, {size} objects, "
+                                             f"{threads} threads, {package}")
+                        total = best["build"] + best["screen"]
+                        label = package[-24:] if package else "(PYTHONPATH)"
+                        print(f"{best['case']:>10} {label:>24} {size:>8} {threads:>7} {best['build']:>8.3f} "
+                              f"{best['screen']:>9.3f} {total:>8.3f} {best['found']:>6}  {best['digest']}",
+                              flush=True)
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@ struct TrackEstimate {
   bool propagated = false;
   InterpolationError error;
   RadiusBand band{};
+  std::optional<CartesianState> first;
 };
 
 SharedKeyHandle key_of(const Satellite& satellite) {
@@ -44,6 +45,7 @@ bool same_key(const TrackEstimate& kept, const SharedKeyHandle& now) {
 TrackEstimate estimate(const Satellite& satellite, const std::vector<CartesianState>& states) {
   TrackEstimate out;
   out.states = states.size();
+  if (!states.empty()) out.first = states.front();
   out.key = key_of(satellite);
   out.keyed = static_cast<bool>(key_of(satellite));
   auto as_is = [&]() {
@@ -94,7 +96,11 @@ ApproachTrack track_of(const Satellite& satellite, const Ephemeris& ephemeris, c
         }
         return estimate(satellite, states);
       });
-  ApproachTrack out{PropagatedTrack{ephemeris, {}, {}, window}, kept->band};
+  ApproachTrack out{PropagatedTrack{ephemeris, {}, {}, window}, kept->band, {}, false};
+  if (kept->first) {
+    out.first = *kept->first;
+    out.has_first = true;
+  }
   if (!kept->propagated) return out;
   out.track.error = kept->error;
   const InertialPropagator source = *satellite.propagator();
@@ -103,6 +109,14 @@ ApproachTrack track_of(const Satellite& satellite, const Ephemeris& ephemeris, c
 }
 
 }  // namespace
+
+bool apart_at_first_state(const ApproachTrack& a, const ApproachTrack& b, double distance) {
+  if (!a.has_first || !b.has_first) return false;
+  if (a.first.epoch.days_since_1950 != b.first.epoch.days_since_1950 ||
+      a.first.epoch.time_system != b.first.epoch.time_system)
+    return false;
+  return a.first.position.distance(b.first.position) > distance;
+}
 
 ApproachTrack approach_track(const Satellite& satellite, const Ephemeris& ephemeris) {
   return track_of(satellite, ephemeris, SearchWindow{});

@@ -36,9 +36,18 @@ struct ApproachTrack {
   // The band of distances from the Earth's centre that the trajectory stays within
   // (radius_band.h; the interpolated one when there is no error estimate).
   RadiusBand band;
+  // The first stored state (the window's start on a report grid), and whether the
+  // ephemeris holds any.
+  CartesianState first;
+  bool has_first = false;
 
   bool propagated() const { return static_cast<bool>(track.propagate); }
 };
+
+// True when the two tracks provably do not stay within `distance` (km) of each other:
+// their first states lie at one epoch (same day count and time system), farther apart.
+// Reports of proximity skip such pairs before any lock is taken.
+bool apart_at_first_state(const ApproachTrack& a, const ApproachTrack& b, double distance);
 
 // The track of `satellite` over `ephemeris` (built by or cached in the satellite), searched
 // over the ephemeris's whole span.

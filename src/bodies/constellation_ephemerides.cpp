@@ -69,8 +69,19 @@ std::vector<std::optional<ApproachTrack>> build_member_tracks(std::span<const Mu
 }
 
 Status cache_ephemeris(Constellation& constellation, const Epoch& start, const Epoch& end, const TimeSpan& step) {
-  auto built = build_member_ephemerides(constellation.mutable_members(), start, end, step);
+  const auto members = constellation.mutable_members();
+  auto built = build_member_ephemerides(members, start, end, step);
   if (!built) return std::move(built).take_error();
+  // Caches on the screening grid of their span are what the screening reports over that
+  // span use as they are: what the reports derive from them is made now, once.
+  auto screening = screening_grid(start, end);
+  if (!screening) return {};
+  pool::parallel_for(members.size(), [&](std::size_t i) {
+    const auto& e = (*built)[i];
+    if (!e) return;
+    const auto on_grid = members[i].satellite->cache_on_grid(*screening);
+    if (on_grid && on_grid->same_body(*e)) (void)approach_track(*members[i].satellite, *e);
+  });
   return {};
 }
 

@@ -47,7 +47,9 @@ Result<std::vector<std::optional<Ephemeris>>> build_member_ephemerides(std::span
 std::vector<std::optional<ApproachTrack>> build_member_tracks(std::span<const MutableMember> members,
                                                               const GridEpochs& grid);
 
-// Fills every member's cache over [start, end] with `step`.
+// Fills every member's cache over [start, end] with `step`. Where that is the screening
+// grid of [start, end] (approach_tracks.h), what the screening reports derive from each
+// cache (error estimate, radius band) is made too, so that no report has to.
 Status cache_ephemeris(Constellation& constellation, const Epoch& start, const Epoch& end, const TimeSpan& step);
 
 // Every member's ephemeris (the one it now caches), or none where it could not be built.

@@ -192,7 +192,9 @@ Result<ProximityReport> get_proximity_report_vs_one(Constellation& constellation
   const MemberTracks list = member_tracks(constellation.mutable_members(), *grid);
   auto found = gather<ProximityEvent>(list.tracks.size(), [&](std::size_t i) -> Result<std::optional<ProximityEvent>> {
     const ApproachTrack& track = list.tracks[i];
-    if (radius_bands_apart(primary->band, track.band, distance_threshold)) return std::optional<ProximityEvent>();
+    if (radius_bands_apart(primary->band, track.band, distance_threshold) ||
+        apart_at_first_state(*primary, track, distance_threshold))
+      return std::optional<ProximityEvent>();
     return get_propagated_proximity_event(primary->track, track.track, distance_threshold);
   });
   if (!found) return std::move(found).take_error();
@@ -208,7 +210,10 @@ Result<ProximityReport> get_proximity_report_vs_many(Constellation& constellatio
   const auto& tracks = list.tracks;
   auto found = search_pairs<ProximityEvent>(
       tracks.size(),
-      [&](std::size_t i, std::size_t j) { return !radius_bands_apart(tracks[i].band, tracks[j].band, distance_threshold); },
+      [&](std::size_t i, std::size_t j) {
+        return !apart_at_first_state(tracks[i], tracks[j], distance_threshold) &&
+               !radius_bands_apart(tracks[i].band, tracks[j].band, distance_threshold);
+      },
       [&](std::size_t i, std::size_t j) {
         return get_propagated_proximity_event(tracks[i].track, tracks[j].track, distance_threshold);
       });

@@ -1,6 +1,11 @@
 #include "src/bodies/satellite.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "saal/src/satellite.h"
+#include "src/elements/ephemeris/interpolation.h"
+#include "src/elements/ephemeris/interpolation_error.h"
 #include "src/elements/ephemeris/epoch_order.h"
 #include "src/lib/panic.h"
 #include "src/lib/uuid.h"
@@ -101,6 +106,30 @@ std::optional<CartesianState> Satellite::interpolate_state_at_epoch(const Epoch&
 std::optional<CartesianState> Satellite::exact_state_at_epoch(const Epoch& epoch) const {
   if (propagates()) return get_state_at_epoch(epoch);
   return interpolate_state_at_epoch(epoch);
+}
+
+std::optional<Satellite::BoundedState> Satellite::cached_state_with_bound(const Epoch& epoch) const {
+  constexpr double kLongestInterval = 15.0 / 1440.0;  // days
+  constexpr double kCautiousRho = 0.3;
+  constexpr double kCautiousMismatch = 0.02;  // km/s
+  constexpr double kEpochMargin = 1e-3;       // km: a request within 1e-10 day of a stored epoch
+  if (!ephemeris_cache_) return std::nullopt;
+  const double t = epoch.days_since_1950;
+  EphemerisPairReader lock(*ephemeris_cache_, *ephemeris_cache_);
+  const auto states = lock.first().states;
+  if (states.size() < 2 || !epoch_order::at_or_before(states.front().epoch.days_since_1950, t) ||
+      !epoch_order::at_or_before(t, states.back().epoch.days_since_1950))
+    return std::nullopt;
+  const std::size_t k = interval_index(states, lock.first().grid, t);
+  if (!(states[k + 1].epoch.days_since_1950 - states[k].epoch.days_since_1950 <= kLongestInterval))
+    return std::nullopt;
+  const CartesianState state = hermite_interpolate(states[k], states[k + 1], epoch.time_system, t);
+  InterpolationError cautious;
+  cautious.rho = kCautiousRho;
+  cautious.velocity_mismatch = kCautiousMismatch;
+  const double bound = cautious.interval(states[k], states[k + 1]).bound() + kEpochMargin;
+  if (!std::isfinite(bound)) return std::nullopt;
+  return BoundedState{state, bound};
 }
 
 std::optional<Ephemeris> Satellite::cache_on_grid(const GridEpochs& grid) const {

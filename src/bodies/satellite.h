@@ -91,6 +91,18 @@ class Satellite {
   // True when the propagator holds a TLE.
   bool propagates() const { return propagator_ && propagator_->tle(); }
 
+  // The cached ephemeris's state at the epoch with a bound (km) of its distance from the
+  // propagated position: for choosing where the propagator is worth asking, never as an
+  // answer. The bound is the interval's interpolation error estimate
+  // (interpolation_error.h) with its most cautious residual (rho 0.3, a velocity mismatch
+  // of 20 m/s). None without a cache covering the epoch, or where the cache's interval is
+  // longer than 15 minutes (the estimate has not been checked beyond).
+  struct BoundedState {
+    CartesianState state;
+    double bound;  // km
+  };
+  std::optional<BoundedState> cached_state_with_bound(const Epoch& epoch) const;
+
   // The ephemeris of the grid of ephemeris_grid.h over [start, end] with `step` (an end
   // before start gives the single state at start): the cached one when it holds exactly
   // the states of that grid, else a new one, which then replaces the cache. After a build

@@ -35,6 +35,16 @@ std::size_t locate_epoch(std::span<const CartesianState> states, double t) {
   return base;
 }
 
+std::size_t interval_index(std::span<const CartesianState> states, const UniformGrid& grid, double x) {
+  const std::size_t last = states.size() - 2;
+  if (grid.is_uniform && grid.step && *grid.step / kSecondsPerDay > 0.0) {
+    const std::int64_t k = saturating_floor((x - grid.start.days_since_1950) / (*grid.step / kSecondsPerDay));
+    if (k < 0) return 0;
+    return std::min(static_cast<std::size_t>(k), last);
+  }
+  return std::min(locate_epoch(states, x), last);
+}
+
 CartesianState hermite_interpolate(const CartesianState& a, const CartesianState& b, TimeSystem system,
                                    double x) {
   const double ta = a.epoch.days_since_1950;

@@ -41,6 +41,11 @@ inline constexpr double kGridToleranceSeconds = 8.64e-6;
 // (base := 0, size := n; while size > 1 probe base + size/2). 0 when t lies before all.
 std::size_t locate_epoch(std::span<const CartesianState> states, double t);
 
+// The index k of the interval [k, k + 1] of a list of at least two states that holds the
+// day count x (0 before the first interval, n - 2 after the last): one division on a
+// uniform grid, else locate_epoch.
+std::size_t interval_index(std::span<const CartesianState> states, const UniformGrid& grid, double x);
+
 // Cubic Hermite interpolation of position and velocity between two states.
 //   a, b:   bracketing states (km, km/s); their day counts t_a, t_b.
 //   system: time system given to the result.

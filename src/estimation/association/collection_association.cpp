@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "src/estimation/association/confidence.h"
+
 namespace orv {
 
 namespace {
@@ -18,11 +20,37 @@ struct Candidate {
   ObservationAssociation association;
 };
 
+// Whether a satellite within `bound` km of TEME position p may give one of the
+// collection's observations a residual under the Low line: the residual range is the
+// distance from the satellite to the point of the line of sight at the satellite's own
+// distance from the observer, which moves by at most twice as much as the satellite.
+bool may_associate(const ObservationCollection& collection, const CartesianVector& p, double bound) {
+  const double reach = kSingleSatelliteThresholds.low + 2.0 * bound;
+  for (const Observation& o : collection.observations()) {
+    const CartesianVector& site = o.observer_teme_position();
+    const CartesianVector& u = o.observed_teme_topocentric().observed_direction();
+    const double rho = p.distance(site);
+    const CartesianVector seen(site.x + rho * u.x, site.y + rho * u.y, site.z + rho * u.z);
+    if (!(seen.distance(p) > reach)) return true;
+  }
+  return false;
+}
+
+// Every member visible from the collection, with its propagated state (its cache's
+// interpolated one without a propagator holding a TLE). A member whose cache puts it
+// provably beyond the Low line of every observation is not propagated: it could not take
+// part.
 std::vector<VisibleMember> visible_members(const ObservationCollection& collection,
                                            std::span<const SatelliteMember> members) {
   std::vector<VisibleMember> out;
   for (const SatelliteMember& m : members) {
-    auto state = m.satellite->exact_state_at_epoch(collection.epoch());
+    const Satellite& s = *m.satellite;
+    if (s.propagates()) {
+      if (const auto held = s.cached_state_with_bound(collection.epoch());
+          held && !may_associate(collection, held->state.position, held->bound))
+        continue;
+    }
+    auto state = s.exact_state_at_epoch(collection.epoch());
     if (state && collection.is_position_visible(state->position)) out.push_back({m.key, *state});
   }
   return out;
