@@ -128,7 +128,7 @@ Result<GridEpochs> screening_grid(const Epoch& start, const Epoch& end) {
 
 std::optional<ApproachTrack> screening_track(Satellite& satellite, const GridEpochs& grid) {
   const SearchWindow window{grid.days.front(), grid.days.back()};
-  if (auto held = satellite.cache_on_grid(grid)) return track_of(satellite, *held, window);
+  if (auto held = satellite.cache_on_grid(grid, true)) return track_of(satellite, *held, window);
   const auto cover = satellite.cache_covering(std::fmin(window.first, window.last), std::fmax(window.first, window.last));
   if (!satellite.propagates()) {
     if (!cover) return std::nullopt;

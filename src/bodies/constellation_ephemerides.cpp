@@ -79,7 +79,7 @@ Status cache_ephemeris(Constellation& constellation, const Epoch& start, const E
   pool::parallel_for(members.size(), [&](std::size_t i) {
     const auto& e = (*built)[i];
     if (!e) return;
-    const auto on_grid = members[i].satellite->cache_on_grid(*screening);
+    const auto on_grid = members[i].satellite->cache_on_grid(*screening, true);
     if (on_grid && on_grid->same_body(*e)) (void)approach_track(*members[i].satellite, *e);
   });
   return {};

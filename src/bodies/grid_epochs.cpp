@@ -1,6 +1,7 @@
 #include "src/bodies/grid_epochs.h"
 
 #include "src/bodies/ephemeris_grid.h"
+#include "src/elements/ephemeris/epoch_order.h"
 
 namespace orv {
 
@@ -17,11 +18,13 @@ Result<GridEpochs> grid_epochs(const Epoch& start, const Epoch& end, const TimeS
   return grid;
 }
 
-std::size_t states_on_grid(std::span<const CartesianState> states, const GridEpochs& grid) {
+std::size_t states_on_grid(std::span<const CartesianState> states, const GridEpochs& grid, bool exact) {
   std::size_t k = 0;
-  while (k < states.size() && k < grid.days.size() && states[k].epoch.days_since_1950 == grid.days[k] &&
-         states[k].epoch.time_system == grid.system)
+  while (k < states.size() && k < grid.days.size() && states[k].epoch.time_system == grid.system) {
+    const double t = states[k].epoch.days_since_1950;
+    if (exact ? t != grid.days[k] : !epoch_order::equals(t, grid.days[k])) break;
     ++k;
+  }
   return k;
 }
 

@@ -29,9 +29,9 @@ struct GridEpochs {
 // cannot make a grid (check_grid_request, ephemeris_grid_step); `what` names it.
 Result<GridEpochs> grid_epochs(const Epoch& start, const Epoch& end, const TimeSpan& step, const std::string& what);
 
-// The number of leading grid epochs on which `states` lie, state k on epoch k (the same day
-// count and time system, exactly), counting until the first that does not or the end of
-// either list.
-std::size_t states_on_grid(std::span<const CartesianState> states, const GridEpochs& grid);
+// The number of leading grid epochs on which `states` lie, state k on epoch k (the same time
+// system, the day count within the epoch tolerance of 1e-10 day, or exactly equal when
+// `exact`), counting until the first that does not or the end of either list.
+std::size_t states_on_grid(std::span<const CartesianState> states, const GridEpochs& grid, bool exact = false);
 
 }  // namespace orv

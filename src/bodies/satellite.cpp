@@ -132,13 +132,13 @@ std::optional<Satellite::BoundedState> Satellite::cached_state_with_bound(const 
   return BoundedState{state, bound};
 }
 
-std::optional<Ephemeris> Satellite::cache_on_grid(const GridEpochs& grid) const {
+std::optional<Ephemeris> Satellite::cache_on_grid(const GridEpochs& grid, bool exact) const {
   if (!ephemeris_cache_) return std::nullopt;
   std::size_t held = 0, on_grid = 0;
   {
     EphemerisPairReader lock(*ephemeris_cache_, *ephemeris_cache_);
     held = lock.first().states.size();
-    on_grid = states_on_grid(lock.first().states, grid);
+    on_grid = states_on_grid(lock.first().states, grid, exact);
   }
   if (held == 0 || on_grid != held) return std::nullopt;
   if (held == grid.days.size()) return ephemeris_cache_;
@@ -154,12 +154,16 @@ std::optional<Ephemeris> Satellite::ephemeris_on_grid(const GridEpochs& grid, co
     lock.emplace(*source, *source);
     stored = lock->first().states;
   }
-  // The stored state on grid epoch t, or the propagator's.
+  // The stored state on grid epoch t (with t as its epoch), or the propagator's.
   std::size_t from = 0;
   auto state_at = [&](double t) -> std::optional<CartesianState> {
-    while (from < stored.size() && stored[from].epoch.days_since_1950 < t) ++from;
-    if (from < stored.size() && stored[from].epoch.days_since_1950 == t && stored[from].epoch.time_system == grid.system)
-      return stored[from];
+    while (from < stored.size() && epoch_order::strictly_before(stored[from].epoch.days_since_1950, t)) ++from;
+    if (from < stored.size() && epoch_order::equals(stored[from].epoch.days_since_1950, t) &&
+        stored[from].epoch.time_system == grid.system) {
+      CartesianState state = stored[from];
+      state.epoch = Epoch(t, grid.system);
+      return state;
+    }
     return get_state_at_epoch(Epoch(t, grid.system));
   };
   const auto first = state_at(grid.days.front());

@@ -117,15 +117,17 @@ class Satellite {
   // The same for a grid already laid out (grid_epochs.h).
   std::optional<Ephemeris> get_ephemeris(const GridEpochs& grid);
 
-  // The cached ephemeris when it holds exactly the states of `grid`, or those of its first
+  // The cached ephemeris when it holds exactly the states of `grid` (its epochs within the
+  // epoch tolerance of the grid's, or equal to them when `exact`), or those of its first
   // epochs up to the first at which the propagator gives no state (a decay); else none.
-  std::optional<Ephemeris> cache_on_grid(const GridEpochs& grid) const;
+  std::optional<Ephemeris> cache_on_grid(const GridEpochs& grid, bool exact = false) const;
   // The cached ephemeris when it covers [first, last] (raw day counts, 1e-10 day tolerance).
   std::optional<Ephemeris> cache_covering(double first, double last) const;
   // A new ephemeris on `grid` (nothing cached, no reload): the states of `source` where it
-  // stores one on a grid epoch (same day count and time system), the propagator's
-  // elsewhere, up to the first grid epoch without a state; none without a state at the
-  // first. Panic: a propagator without a TLE.
+  // stores one on a grid epoch (the same time system, the day count within the epoch
+  // tolerance; taken with the grid's epoch), the propagator's elsewhere, up to the first
+  // grid epoch without a state; none without a state at the first. Panic: a propagator
+  // without a TLE.
   std::optional<Ephemeris> ephemeris_on_grid(const GridEpochs& grid, const Ephemeris* source) const;
 
   // This satellite's state relative to `origin` (radial, in-track, cross-track position,
