@@ -19,7 +19,7 @@ from orvantis._orvantis.enums import KeplerianType, ReferenceFrame, TimeSystem
 from orvantis._orvantis.time import Epoch
 
 DS50_JD = 2433281.5
-START = 27088.0  # 2024-03-01 00:00 UTC: the element sets' epoch and the window's start
+START = 27088.0  # 2024-02-29 00:00 UTC: the element sets' epoch and the window's start
 HOURS = 8.0  # the window: perigee at 01:43:47, apogee at 07:01
 SAMPLE_S = 150.0  # the search's samples: a quarter of the 10-minute grid step
 EARTH_RADIUS = 6378.135  # km (WGS-72)

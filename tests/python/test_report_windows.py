@@ -4,8 +4,6 @@ cache on a coarser grid, and the order in which members were added. Truth: pytho
 brute force of the separation (ca_oracle.py) and of the elevation (test_access_brute_force.py).
 """
 
-import math
-
 import pytest
 
 from orvantis._orvantis.bodies import Constellation, Observatory, Satellite
@@ -13,39 +11,14 @@ from orvantis._orvantis.elements import TLE
 from orvantis._orvantis.enums import TimeSystem
 from orvantis._orvantis.time import Epoch, TimeSpan
 
-import ca_oracle
+from screening_fixtures import MINUTE, assert_at, assert_passes, catalog_rows, epoch, satellite, truth
 
-START_DS50 = ca_oracle.START_JD - ca_oracle.DS50_JD  # 2024-03-01 00:00 UTC
-MINUTE = 1.0 / 1440.0
-ONE_DAY = TimeSpan.from_days(1.0)
 TEN_MINUTES = TimeSpan.from_minutes(10.0)
 
 
 @pytest.fixture(scope="module")
 def rows():
-    return {n: (n, l1, l2) for n, l1, l2 in ca_oracle.read_catalog()}
-
-
-def epoch(days_after_start):
-    return Epoch.from_days_since_1950(START_DS50 + days_after_start, TimeSystem.UTC)
-
-
-def satellite(row):
-    return Satellite.from_tle(TLE.from_lines(row[1], row[2]))
-
-
-def truth(rows, day0, day1, distance):
-    """{(i, j): Approach} of the least approach under `distance` km of every pair of `rows`
-    over [day0, day1] (days after START), seconds counted from day0."""
-    found, _ = ca_oracle.Oracle(rows, day0, day1).approaches(distance)
-    return found
-
-
-def assert_at(ca, approach, day0, what):
-    """The reported approach is the true minimum to 1 m and 1 ms."""
-    assert ca.distance == pytest.approx(approach.distance, abs=1e-3), what
-    at = (ca.epoch.days_since_1950 - START_DS50 - day0) * 86400.0
-    assert at == pytest.approx(approach.seconds, abs=1e-3), what
+    return catalog_rows()
 
 
 def three_roads(a, b, start, end, threshold):
@@ -70,7 +43,8 @@ WINDOW = ((7 * 60 + 41) * MINUTE, 1.0 + (4 * 60 + 13 + 20 / 60) * MINUTE)  # 07:
 @pytest.mark.parametrize("cached", [(0.0, 1.0), (-1.0, 0.0)], ids=["to end + 1 day", "from start - 1 day"])
 def test_a_cache_reaching_past_the_window_does_not_widen_it(rows, cached):
     """46498 / 58499 pass 5.299 km apart at 02:19:16 inside the window and 1.759 km apart at
-    06:16:34 next day, after its end: a cache reaching there must not bring that one in."""
+    06:16:34, after its end: a cache reaching there must not bring that pass in, nor one
+    starting a day early change the answer."""
     pair = [rows[46498], rows[58499]]
     day0, day1 = WINDOW
     inside = truth(pair, day0, day1, 10.0)[(0, 1)]
@@ -90,10 +64,14 @@ def test_a_cache_reaching_past_the_window_does_not_widen_it(rows, cached):
         assert_at(found[0], inside, day0, road)
 
     # A proximity event spans the window, not the cache.
-    event = a.get_proximity_report(b, start, end, 1.0e5).events[0]
-    members = Constellation()
+    members, both = Constellation(), Constellation()
     members[b.id] = b
-    for e in [event] + members.get_proximity_report_vs_one(a, start, end, 1.0e5).events:
+    both[a.id], both[b.id] = a, b
+    events = (a.get_proximity_report(b, start, end, 1.0e5).events
+              + members.get_proximity_report_vs_one(a, start, end, 1.0e5).events
+              + both.get_proximity_report_vs_many(start, end, 1.0e5).events)
+    assert len(events) == 3
+    for e in events:
         assert (e.start_epoch.days_since_1950, e.end_epoch.days_since_1950) == pytest.approx(
             (start.days_since_1950, end.days_since_1950), abs=1e-10)
 
@@ -182,7 +160,6 @@ def test_a_30_minute_cache_loses_no_pass_of_the_access_report():
     import test_access_brute_force as access
 
     l1, l2 = next((a, b) for a, b in access.read_sample() if a.startswith("1 25544"))
-    oracle = access.Oracle(l1, l2)
     start, end = Epoch.from_days_since_1950(access.START, TimeSystem.UTC), Epoch.from_days_since_1950(
         access.END, TimeSystem.UTC)
     min_el, min_duration = 10.0, TimeSpan.from_minutes(2.0)
@@ -194,9 +171,5 @@ def test_a_30_minute_cache_loses_no_pass_of_the_access_report():
         report = iss.get_observatory_access_report([Observatory(*access.SITE)], start, end, min_el, min_duration)
         reports[case] = [(a.start.epoch.days_since_1950, a.end.epoch.days_since_1950) for a in report.accesses]
     assert reports["cached"] == reports["fresh"]
-    passes = [(s, e) for s, e, peak in oracle.passes(min_el) if (e - s) * 1440.0 > 2.5 and peak > min_el + 0.5]
-    assert len(passes) >= 4
-    assert len(reports["cached"]) == len(passes)
-    for (s, e), (ps, pe) in zip(reports["cached"], passes):
-        # Both sample the propagated elevation; the crossings agree to milliseconds.
-        assert abs(s - ps) * 86400.0 < 1.0 and abs(e - pe) * 86400.0 < 1.0
+    assert len(reports["fresh"]) >= 4
+    assert_passes(reports["fresh"], access.Oracle(l1, l2), min_el, 2.0)

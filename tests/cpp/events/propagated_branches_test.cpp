@@ -31,7 +31,7 @@ using orv::TimeSystem;
 
 constexpr double kDay = 86400.0;
 constexpr double kMinute = 1.0 / 1440.0;
-constexpr double kStart = 27088.0;  // 2024-03-01 00:00 UTC, the element sets' epoch
+constexpr double kStart = 27088.0;  // 2024-02-29 00:00 UTC, the element sets' epoch
 
 Epoch utc(double days) { return Epoch(days, TimeSystem::UTC); }
 
