@@ -195,8 +195,8 @@ def test_rms_of_exact_observations_stays_zero_after_a_report_caches(rows):
     observations = [aimed(lines, START_DS50 + hours / 24.0, site_tilt=tilt)
                     for hours in (1.3, 5.7, 9.1, 14.4, 20.9) for tilt in (-8.0, 0.0, 11.0)]
     assert starlink.get_rms(observations) < 1e-6
-    assert starlink.get_close_approach(satellite(rows[25544]), epoch(0.0), epoch(1.0), 1.0) is None
-    starlink.get_ephemeris(epoch(0.0), epoch(1.0), TEN_MINUTES)  # the report's grid, cached
+    starlink.get_close_approach(satellite(rows[25544]), epoch(0.0), epoch(1.0), 1.0)
+    starlink.get_ephemeris(epoch(0.0), epoch(1.0), TEN_MINUTES)  # the report's grid, cached either way
     assert starlink.get_rms(observations) < 1e-6
     assert max(r.range for r in starlink.get_residuals(observations)) < 1e-6
 

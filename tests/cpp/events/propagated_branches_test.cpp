@@ -35,14 +35,15 @@ constexpr double kStart = 27088.0;  // 2024-02-29 00:00 UTC, the element sets' e
 
 Epoch utc(double days) { return Epoch(days, TimeSystem::UTC); }
 
-CartesianState state(const Satellite& s, double days) {
-  const auto out = s.get_state_at_epoch(utc(days));
-  if (!out) throw std::runtime_error("no state");
+CartesianState state(const orv::TLE& t, double days) {
+  auto out = t.get_cartesian_state_at_epoch(utc(days));
+  if (!out) throw std::runtime_error(out.error());
   return *out;
 }
 
-// Relative position and velocity, and g = dr . dv (km^2/s), at a day count.
-double g_at(const Satellite& a, const Satellite& b, double days) {
+// g = dr . dv (km^2/s) of the two propagated states at a day count: negative while they
+// close in.
+double g_at(const orv::TLE& a, const orv::TLE& b, double days) {
   const CartesianState sa = state(a, days), sb = state(b, days);
   return (sa.position - sb.position).dot(sa.velocity - sb.velocity);
 }
@@ -55,7 +56,7 @@ struct Minimum {
 // The least propagated separation over [t0, t1] (day counts): every second, then
 // golden-section search within a second of the best one (60 steps: down to the resolution
 // of a day count, a few 1e-7 s).
-Minimum brute_force(const Satellite& a, const Satellite& b, double t0, double t1) {
+Minimum brute_force(const orv::TLE& a, const orv::TLE& b, double t0, double t1) {
   auto dist = [&](double t) { return state(a, t).position.distance(state(b, t).position); };
   const int n = static_cast<int>(std::round((t1 - t0) * kDay));
   int best = 0;
@@ -74,7 +75,7 @@ Minimum brute_force(const Satellite& a, const Satellite& b, double t0, double t1
   return {t, dist(t)};
 }
 
-Satellite satellite(const char* l1, const char* l2) { return Satellite(test_support::tle_from(l1, l2)); }
+using test_support::tle_from;
 
 void expect_at(const orv::Result<std::optional<orv::CloseApproach>>& found, const Minimum& truth,
                const std::string& what) {
@@ -93,7 +94,7 @@ constexpr const char* kSouth1 = "1 81002U 24001B   24060.00000000  .00000000  00
 constexpr const char* kSouth2 = "2 81002  90.0000 180.0000 0001000   0.0000 180.0000 15.19221355    1";
 
 // An ephemeris of the two states of a satellite at t0 and t1: one piece.
-orv::Ephemeris piece_of(const Satellite& s, const char* id, double t0, double t1) {
+orv::Ephemeris piece_of(const orv::TLE& s, const char* id, double t0, double t1) {
   auto e = orv::Ephemeris::create(id, 81000, state(s, t0));
   if (!e) throw std::runtime_error(e.error());
   if (!e->add_state(state(s, t1)).ok()) throw std::runtime_error("add_state");
@@ -101,7 +102,7 @@ orv::Ephemeris piece_of(const Satellite& s, const char* id, double t0, double t1
 }
 
 TEST(PropagatedCloseApproach, MinimumInTheLastQuarterOfAPieceWhoseEndsDoNotBracketIt) {
-  const Satellite north = satellite(kNorth1, kNorth2), south = satellite(kSouth1, kSouth2);
+  const orv::TLE north = tle_from(kNorth1, kNorth2), south = tle_from(kSouth1, kSouth2);
   // One 30-minute piece from 00:21 to 00:51: a maximum at 00:23:42, the minimum at 00:47:24.
   const double u0 = kStart + 21.0 * kMinute, u1 = kStart + 51.0 * kMinute;
   const Minimum truth = brute_force(north, south, u0, u1);
@@ -116,7 +117,8 @@ TEST(PropagatedCloseApproach, MinimumInTheLastQuarterOfAPieceWhoseEndsDoNotBrack
   EXPECT_LT(g_at(north, south, last_inner), 0.0);
 
   const orv::Ephemeris a = piece_of(north, "north", u0, u1), b = piece_of(south, "south", u0, u1);
-  const orv::ApproachTrack ta = orv::approach_track(north, a), tb = orv::approach_track(south, b);
+  const orv::ApproachTrack ta = orv::approach_track(Satellite(north), a);
+  const orv::ApproachTrack tb = orv::approach_track(Satellite(south), b);
   ASSERT_TRUE(ta.propagated() && tb.propagated());
   expect_at(orv::get_propagated_close_approach(ta.track, tb.track, 10.0), truth, "north first");
   expect_at(orv::get_propagated_close_approach(tb.track, ta.track, 10.0), truth, "south first");
@@ -135,9 +137,10 @@ constexpr const char* kLeo1 = "1 82002U 24001D   24060.00000000  .00000000  0000
 constexpr const char* kLeo2 = "2 82002  51.6000   0.0000 0000000   0.0000 340.6986 16.16904608    0";
 
 TEST(PropagatedCloseApproach, FilterMarginHoldsTheSecondarysErrorBound) {
-  Satellite leo = satellite(kLeo1, kLeo2), gto = satellite(kGto1, kGto2);
+  const orv::TLE leo_tle = tle_from(kLeo1, kLeo2), gto_tle = tle_from(kGto1, kGto2);
+  Satellite leo(leo_tle), gto(gto_tle);
   const double t0 = kStart, t1 = kStart + 60.0 * kMinute;
-  const Minimum truth = brute_force(leo, gto, t0, t1);
+  const Minimum truth = brute_force(leo_tle, gto_tle, t0, t1);
   ASSERT_NEAR(truth.d, 2.08, 0.01);
   const double threshold = truth.d + 0.25;
 
