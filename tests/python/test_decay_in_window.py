@@ -30,12 +30,6 @@ THRESHOLD = 500.0  # km
 class OneAgainstMany(ca_oracle.Oracle):
     """The brute force of ca_oracle.py for the pairs of the first row with the others."""
 
-    def _bounds(self):
-        super()._bounds()
-        # Rows with an SGP4 error take no part: their (NaN) samples bound nothing.
-        self.speed = np.where(self.usable, self.speed, 0.0)
-        self.accel = np.where(self.usable, self.accel, 0.0)
-
     def close_pairs(self, k, reach):
         d = np.linalg.norm(self.pos[:, k] - self.pos[0, k], axis=1)
         j = np.flatnonzero((d < reach) & self.usable)
