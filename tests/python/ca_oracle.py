@@ -136,6 +136,9 @@ class Oracle:
         r_low = r.min(axis=1) - speed.max(axis=1) * h  # no radius within a step of a sample is lower
         self.accel = 1.01 * MU / r_low**2
         self.speed = speed.max(axis=1) + self.accel * h
+        # Objects with an SGP4 error take no part; their NaN samples must bound nothing.
+        self.accel = np.where(self.usable, self.accel, 0.0)
+        self.speed = np.where(self.usable, self.speed, 0.0)
 
     def close_pairs(self, k, reach):
         """Index pairs (i < j) of usable objects less than `reach` km apart at sample k:
