@@ -154,16 +154,13 @@ std::optional<Ephemeris> Satellite::ephemeris_on_grid(const GridEpochs& grid, co
     lock.emplace(*source, *source);
     stored = lock->first().states;
   }
-  // The stored state on grid epoch t (with t as its epoch), or the propagator's.
+  // The stored state on grid epoch t, or the propagator's. Only a state stored on t itself
+  // serves: one a rounding away is the propagator's state at another instant.
   std::size_t from = 0;
   auto state_at = [&](double t) -> std::optional<CartesianState> {
-    while (from < stored.size() && epoch_order::strictly_before(stored[from].epoch.days_since_1950, t)) ++from;
-    if (from < stored.size() && epoch_order::equals(stored[from].epoch.days_since_1950, t) &&
-        stored[from].epoch.time_system == grid.system) {
-      CartesianState state = stored[from];
-      state.epoch = Epoch(t, grid.system);
-      return state;
-    }
+    while (from < stored.size() && stored[from].epoch.days_since_1950 < t) ++from;
+    if (from < stored.size() && stored[from].epoch.days_since_1950 == t && stored[from].epoch.time_system == grid.system)
+      return stored[from];
     return get_state_at_epoch(Epoch(t, grid.system));
   };
   const auto first = state_at(grid.days.front());

@@ -124,10 +124,9 @@ class Satellite {
   // The cached ephemeris when it covers [first, last] (raw day counts, 1e-10 day tolerance).
   std::optional<Ephemeris> cache_covering(double first, double last) const;
   // A new ephemeris on `grid` (nothing cached, no reload): the states of `source` where it
-  // stores one on a grid epoch (the same time system, the day count within the epoch
-  // tolerance; taken with the grid's epoch), the propagator's elsewhere, up to the first
-  // grid epoch without a state; none without a state at the first. Panic: a propagator
-  // without a TLE.
+  // stores one on a grid epoch (the same day count, exactly, and time system), the
+  // propagator's elsewhere, up to the first grid epoch without a state; none without a state
+  // at the first. Panic: a propagator without a TLE.
   std::optional<Ephemeris> ephemeris_on_grid(const GridEpochs& grid, const Ephemeris* source) const;
 
   // This satellite's state relative to `origin` (radial, in-track, cross-track position,

@@ -75,7 +75,6 @@ TEST(SatelliteEphemeris, TheCacheServesExactlyItsGrid) {
   Satellite s = iss();
   // 180 minutes: the 10-minute grid ends on the end.
   const double t0 = kIssEpoch + 0.25, t1 = t0 + 0.125;
-  Ephemeris first = build(s, t0, t1, TimeSpan::from_minutes(10));
   struct Case {
     const char* what;
     double start, end, step_minutes;
@@ -86,20 +85,20 @@ TEST(SatelliteEphemeris, TheCacheServesExactlyItsGrid) {
       {"a sub-span at another step", t0 + 1.0 / 24, t0 + 2.0 / 24, 1.0, false, 61},
       {"a sub-span at the same step", t0 + 1.0 / 24, t0 + 2.0 / 24, 10.0, false, 7},
       {"the same span at a coarser step", t0, t1, 30.0, false, 7},
-      {"an end within 1e-10 day", t0, t1 + 5e-11, 10.0, false, 19},
+      {"an end within 1e-10 day: the same grid", t0, t1 + 5e-11, 10.0, true, 19},
       {"a longer span", t0, t1 + 1e-6, 10.0, false, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    build(s, t0, t1, TimeSpan::from_minutes(10));  // the first grid cached again
+    const Ephemeris cached = build(s, t0, t1, TimeSpan::from_minutes(10));  // the first grid cached again
     Ephemeris got = build(s, c.start, c.end, TimeSpan::from_minutes(c.step_minutes));
     EXPECT_EQ(got.same_body(*s.ephemeris_cache()), true);  // what is returned is cached
     EXPECT_EQ(got.get_number_of_states(), c.states);
     const auto range = got.get_epoch_range();
     ASSERT_TRUE(range);
     EXPECT_EQ(range->first.days_since_1950, c.start);
-    EXPECT_NEAR(range->second.days_since_1950, c.end, 1e-12);
-    if (c.hit) EXPECT_TRUE(got.same_body(first));
+    EXPECT_NEAR(range->second.days_since_1950, c.end, 1e-10);
+    EXPECT_EQ(got.same_body(cached), c.hit);
   }
 }
 
