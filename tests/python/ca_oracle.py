@@ -261,6 +261,8 @@ def regula_falsi(f, lo, hi, f_lo, f_hi, width):
         lo[a], f_lo[a], side[a] = t[low], ft[low], -1
         f_lo[b] = np.where(side[b] == 1, 0.5 * f_lo[b], f_lo[b])
         hi[b], f_hi[b], side[b] = t[~low], ft[~low], 1
+    if (hi - lo > width).any():
+        raise AssertionError("regula falsi did not converge")
     return 0.5 * (lo + hi)
 
 
