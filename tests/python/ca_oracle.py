@@ -1,14 +1,22 @@
-"""Brute-force close approaches of a TLE catalog by direct SGP4 (python3-sgp4), and the
-comparison of a screening report with them.
+"""Brute force of the screening and access reports of a TLE catalog by direct SGP4
+(python3-sgp4), and the comparison of the reports with it.
 
     PYTHONPATH=build/pkg /usr/bin/python3 tests/python/ca_oracle.py [--hours 24] [--workers 4]
+        [--distance 10] [--proximity 500] [--no-access] [--caches none,wide,...]
+        [--single-every 1] [--catalog FILE]
 
-screens the whole sample catalog (examples/data/catalog.tle) over one day from 2024-03-01
-00:00 UTC with Constellation.get_ca_report_vs_many at 10 km, finds every approach under
-10 km by brute force and prints the comparison; test_screening_oracle.py runs the same
-comparison on a part of the day in CI.
+runs every report over the whole sample catalog (examples/data/catalog.tle) for one day from
+2024-03-01 00:00 UTC against the brute force, once for each cache variant (below): close
+approaches under 10 km (Constellation.get_ca_report_vs_many, get_ca_report_vs_one with every
+object of a true approach as the target, Satellite.get_close_approach for every true or
+reported pair), proximity within 500 km (get_proximity_report_vs_many, vs_one and
+Satellite.get_proximity_report for the pairs of note 5, the last also at thresholds 2 m under
+and over each pair's greatest separation) and horizon accesses
+(Constellation.get_horizon_access_report, Satellite.get_observatory_access_report) from the
+SITES for the ACCESS_CASES. It prints a summary per variant and exits with 1 when a report is
+not exact; test_screening_oracle.py runs the same comparisons on parts of the catalog in CI.
 
-The oracle, and why it cannot miss an approach:
+Close approaches, and why the oracle cannot miss one:
 
 1. Every object is propagated by python3-sgp4 on a grid of step h (60 s) over the window.
 2. Bounds. Between two samples an object's acceleration is at most
@@ -39,13 +47,88 @@ The oracle, and why it cannot miss an approach:
    span; separations at the span's ends while the objects close in or draw apart are not
    approaches (they are counted apart). Each pair's true minimum is its least approach.
 
-Screening reports at most one approach per pair (its smallest). The comparison is exact:
-- missed: a pair whose true minimum is under D that the report does not hold;
-- invented: a reported pair whose true minimum is not under D;
-- off: a reported approach whose distance is more than 1 m from the pair's true minimum, or
-  whose epoch is more than 1 ms from it while the objects pass faster than 10 m/s.
-A pair whose true minimum lies within 1 m of D may be reported or not; when it is, it must
-match.
+Proximity, and why no pair within the threshold can be missed:
+
+5. Pairs. A pair within D over the whole window is within D at every sample. The pairs
+   checked are those at most D + 1 m apart at every sample (found among the pairs that share
+   or neighbour a cube of side D + 1 m at the first sample, as in 3); every other pair is
+   more than D + 1 m apart at some instant, so its greatest separation is above D + 1 m and
+   no report may hold it.
+6. Extremes. Over an interval [t_k, t_k+1] of length d <= h the separation vector s
+   differs from its chord (the straight line from the sampled s_k to s_k+1) by at most
+   A d^2 / 8 (the remainder of linear interpolation, |s''| <= A of 3). So the separation
+   there is at most max(|s_k|, |s_k+1|) + A d^2 / 8, and at least the least distance of the
+   chord from the origin less A d^2 / 8. The intervals whose upper bound exceeds the
+   largest sampled separation are searched (golden section, to 1 ms) for their largest
+   separation, those whose lower bound is under the least sampled one for their least; no
+   other interval can hold an extreme. Two objects within D of each other all day share an
+   orbit (geostationary neighbours, LEO objects of one plane): their separation turns once
+   or twice per revolution, never twice within a minute, so the search finds the extreme of
+   an interval, or an end of it (a sample). Each extreme is then within micrometres of the
+   true one (the separation is flat at a turn).
+
+Horizon accesses, and why no pass can be missed:
+
+7. Elevation. The site stands on the WGS-72 ellipsoid (geodetic latitude, longitude,
+   height), its zenith the ellipsoid normal; TEME positions are turned into the Earth-fixed
+   frame by the IAU 1982 GMST (erfa.gmst82 with UT1 = UTC, no polar motion, as the package
+   does without loaded time constants); el = asin(rho . up / |rho|), rho from the site to
+   the object. An object is above min_el m where el > m (strictly, as in the reports), that
+   is where e(rho) = rho . up - sin(m) |rho| > 0.
+8. Bounds. In the Earth-fixed frame the site stands still and |rho''| is at most
+   B = |a| + 2 w (v + w r_max) + w^2 r_max (the Coriolis and centrifugal terms; w =
+   7.2922e-5 rad/s, above the GMST rate, a and v as in 2, r_max the largest sampled radius
+   plus v h), so rho is within B d^2 / 8 of its chord over an interval of length d, and e
+   within (1 + |sin m|) B d^2 / 8 of e along the chord, since e moves by at most
+   (1 + |sin m|) |delta rho| when rho does. Along the chord e is concave for m >= 0 (a
+   linear function less a multiple of a convex one) and convex for m < 0: over the interval
+   e is at most its greatest value along the chord (found by golden section, numpy only)
+   plus that margin, and at least the smaller of its sampled values less the margin (m >= 0;
+   the other way round for m < 0). An interval whose two samples lie on one side of min_el
+   and whose bound does not reach across it (with the band of note 10 added) holds no
+   crossing and no graze.
+9. Refinement. In each other interval whose samples lie on one side the turn of the
+   elevation is found by golden section on the propagated elevation (to 10 ms): a pass that
+   rises and sets between the samples, or a dip below min_el between two samples above it,
+   shows there, and splits the interval into two crossings. The elevation turns at its
+   culminations and its lowest points, minutes apart for every orbit (a LEO pass overhead
+   lasts some 8 minutes; the deep-space objects move slower across the sky): an interval
+   holds at most one turn, so one whose samples lie on either side of min_el holds exactly
+   one crossing. Every crossing is located by regula falsi (Illinois) on the propagated
+   elevation to a bracket of 1 us. The passes are the intervals above min_el between the
+   crossings and the window's ends.
+10. Margin. A pass whose highest elevation lies within GRAZE (1e-5 deg: 17 cm across at
+   1,000 km, 7 m at 40,000 km) of min_el, a dip whose lowest does, and a window end where
+   the elevation does, may go either way: a reported access that overlaps one, or a pass
+   that does, is not held against the report. The margin covers the difference of the two
+   elevations (their crossings agree to a microsecond, some 1e-8 deg) and the package's
+   turns, located on SGP4's own velocity: the elevation there falls short of the turn's by
+   about (velocity error)^2 / (2 |el''| range^2). Over the sample catalog's day no pass,
+   dip or window end comes that close (a turn at an interval's end is a sample, not a
+   graze).
+
+The comparison is exact:
+- close approaches (a report holds at most one per pair, its smallest): missed, a pair
+  whose true minimum is under D that the report does not hold; invented, a reported pair
+  whose true minimum is not under D; off, a reported approach more than 1 m from the pair's
+  true minimum, or more than 1 ms from its epoch while the objects pass faster than 10 m/s.
+  A pair whose true minimum lies within 1 m of D may be reported or not; when it is, it
+  must match.
+- proximity: an event exactly for the pairs whose greatest separation is at most D, its
+  least and greatest separation each within 1 m of the true ones and its span the window
+  (to 1 ms); pairs whose greatest separation lies within 1 m of D may go either way.
+- accesses: every pass at least min_duration long is reported and no other, each access
+  starting and ending within 1 ms of the pass's crossings (or at the window's ends); passes
+  within 2 ms of min_duration may go either way, and the grazes of note 10.
+
+Caches (CACHES, VARIANTS): before each report the members, and the target or the single
+satellites, cache ephemerides (Constellation.cache_ephemeris, Satellite.get_ephemeris):
+none; one wider than the window by a day on both sides (10 minutes); 30- and 60-minute
+steps over the window; the largest step the grid allows (10 days, capped at a quarter of
+the span: 5 states); and a window that is no whole number of 10-minute steps and starts off
+their phase (07:41:00 to 04:13:20 the next day, for the default day) without a cache, with
+a wide 10-minute cache on the 00:00 phase, and with the largest step. Every variant must
+give the exact answers, and so must the members added in reverse order.
 """
 
 import argparse
@@ -56,6 +139,7 @@ from collections import namedtuple
 from multiprocessing import Pool
 from pathlib import Path
 
+import erfa
 import numpy as np
 from sgp4.api import Satrec
 
@@ -71,9 +155,31 @@ ROOT_TOLERANCE = 1e-7  # s, the regula falsi's last bracket
 DISTANCE_TOLERANCE = 1e-3  # km, a reported distance against the true minimum
 EPOCH_TOLERANCE = 1e-3  # s, a reported epoch against the true minimum's ...
 SLOW = 0.01  # km/s ... where the objects pass faster than this
+EXTREME_TOLERANCE = 1e-3  # s, the last interval of the search for a separation's extremes
+A72, F72 = 6378.135, 1.0 / 298.26  # km, WGS-72 equatorial radius and flattening
+EARTH_RATE = 7.2922e-5  # rad/s, above the rate of the IAU 1982 GMST (7.29211585e-5)
+TURN_TOLERANCE = 0.01  # s, the last interval of the search for an elevation's turn
+CROSSING_BRACKET = 1e-6  # s, the regula falsi's last bracket around a crossing
+GRAZE = 1e-5  # deg: passes, dips and window ends this close to min_el go either way
+
+# Ground sites: name, geodetic latitude and longitude (deg), height (km, WGS-72).
+SITES = [
+    ("Boulder", 40.0, -105.0, 1.6),
+    ("Svalbard", 78.23, 15.41, 0.45),
+    ("Kourou", 5.24, -52.77, 0.01),
+    ("Perth", -31.95, 115.86, 0.02),
+    ("Moscow", 55.75, 37.62, 0.15),
+]
+# Access reports checked: minimum elevation (deg), minimum duration (s).
+ACCESS_CASES = [(0.0, 1.0), (10.0, 120.0), (10.0, 1200.0), (30.0, 1.0), (-5.0, 1200.0)]
 
 # A stationary minimum of a pair's separation: km, seconds after day0, relative speed km/s.
 Approach = namedtuple("Approach", "distance seconds speed")
+# The least and the greatest separation of a pair over the window, km.
+Extremes = namedtuple("Extremes", "minimum maximum")
+# One object's passes above one minimum elevation from one site, [(start, end)], and where
+# its elevation grazes that minimum (note 10), [(from, to)]: seconds after day0.
+Passes = namedtuple("Passes", "above zones")
 
 
 def read_catalog(path=SAMPLE):
@@ -102,6 +208,62 @@ def _sample(args):
         pos[i], vel[i] = r, v
         ok[i] = e == 0
     return pos, vel, ok
+
+
+def golden_extreme(f, lo, hi, tolerance, sign):
+    """Golden-section search in every bracket [lo[k], hi[k]] at once for the largest
+    (sign[k] = 1) or least (sign[k] = -1) value of f, down to brackets narrower than
+    `tolerance`: (values, points). f maps an array of points, one per bracket in bracket
+    order, to their values. A bracket where f turns at most once gives its extreme, or one
+    of its ends where the extreme lies there."""
+    lo, hi = np.array(lo, float), np.array(hi, float)
+    sign = np.broadcast_to(np.asarray(sign, float), lo.shape)
+    if lo.size == 0:
+        return np.empty(0), np.empty(0)
+    c, d = hi - GOLDEN * (hi - lo), lo + GOLDEN * (hi - lo)
+    fc, fd = sign * f(c), sign * f(d)
+    while (hi - lo).max() > tolerance:
+        left = fc >= fd  # the extreme lies in [lo, d]
+        lo, hi = np.where(left, lo, c), np.where(left, d, hi)
+        kept, f_kept = np.where(left, c, d), np.where(left, fc, fd)
+        x = np.where(left, hi - GOLDEN * (hi - lo), lo + GOLDEN * (hi - lo))
+        fx = sign * f(x)
+        c, fc = np.where(left, x, kept), np.where(left, fx, f_kept)
+        d, fd = np.where(left, kept, x), np.where(left, f_kept, fx)
+    best = fc >= fd
+    return sign * np.where(best, fc, fd), np.where(best, c, d)
+
+
+def least_distance(a, step):
+    """The least distance from the origin of every segment a[k] + u step[k], 0 <= u <= 1."""
+    u = -np.einsum("ki,ki->k", a, step) / np.maximum(np.einsum("ki,ki->k", step, step), 1e-300)
+    return np.linalg.norm(a + step * np.clip(u, 0.0, 1.0)[:, None], axis=1)
+
+
+def regula_falsi(f, lo, hi, f_lo, f_hi, width):
+    """Roots of f in every bracket [lo[k], hi[k]] at once, f_lo and f_hi of opposite signs
+    there (> 0 against <= 0), by regula falsi with the Illinois modification (Dowell &
+    Jarratt, BIT 11 (1971) 168-174), to brackets narrower than `width`. f(points, k) maps
+    points to their values, k the indices of their brackets."""
+    lo, hi, f_lo, f_hi = (np.array(a, float) for a in (lo, hi, f_lo, f_hi))
+    side = np.zeros(lo.shape, dtype=int)
+    for _ in range(200):
+        k = np.flatnonzero(hi - lo > width)
+        if k.size == 0:
+            break
+        t = hi[k] - f_hi[k] * (hi[k] - lo[k]) / (f_hi[k] - f_lo[k])
+        outside = ~((t > lo[k]) & (t < hi[k]))
+        t[outside] = 0.5 * (lo[k] + hi[k])[outside]
+        ft = f(t, k)
+        low = (ft > 0.0) == (f_lo[k] > 0.0)  # t replaces the lower end
+        a, b = k[low], k[~low]
+        f_hi[a] = np.where(side[a] == -1, 0.5 * f_hi[a], f_hi[a])
+        lo[a], f_lo[a], side[a] = t[low], ft[low], -1
+        f_lo[b] = np.where(side[b] == 1, 0.5 * f_lo[b], f_lo[b])
+        hi[b], f_hi[b], side[b] = t[~low], ft[~low], 1
+    if (hi - lo > width).any():
+        raise AssertionError("regula falsi did not converge")
+    return 0.5 * (lo + hi)
 
 
 class Oracle:
@@ -291,115 +453,784 @@ class Oracle:
                     found[key] = best
         return found, refined
 
+    def truth(self, distance):
+        """{(i, j): Approach} of approaches(distance + 1 m), kept for later calls."""
+        memo = self.__dict__.setdefault("_truth", {})
+        if distance not in memo:
+            memo[distance] = self.approaches(distance + DISTANCE_TOLERANCE)[0]
+        return memo[distance]
+
+    def separations(self, i, j, seconds):
+        """Direct separations (km) of objects i and j at the array `seconds` after day0 (NaN
+        where SGP4 reports an error)."""
+        fr = self.day0 + np.asarray(seconds, float) / 86400.0
+        jd = np.full(fr.shape, START_JD)
+        e1, r1, _ = self.sats[i].sgp4_array(jd, fr)
+        e2, r2, _ = self.sats[j].sgp4_array(jd, fr)
+        return np.where((e1 == 0) & (e2 == 0), np.linalg.norm(r1 - r2, axis=1), np.nan)
+
+    def extremes(self, i, j):
+        """Extremes of the direct separation of objects i and j over the span (note 6)."""
+        t = self.offsets
+        s = self.pos[i] - self.pos[j]
+        d = np.linalg.norm(s, axis=1)
+        slack = 0.125 * (self.accel[i] + self.accel[j]) * np.diff(t) ** 2
+        chord = s[1:] - s[:-1]
+        nearest = least_distance(s[:-1], chord)
+        f = lambda x: self.separations(i, j, x)
+        largest, least = d.max(), d.min()
+        k = np.flatnonzero(np.maximum(d[:-1], d[1:]) + slack > largest)
+        largest = max(largest, golden_extreme(f, t[k], t[k + 1], EXTREME_TOLERANCE, 1.0)[0].max(initial=0.0))
+        k = np.flatnonzero(nearest - slack < least)
+        least = min(least, golden_extreme(f, t[k], t[k + 1], EXTREME_TOLERANCE, -1.0)[0].min(initial=math.inf))
+        return Extremes(least, largest)
+
+    def proximity(self, distance):
+        """{(i, j): Extremes} of every pair of usable objects at most distance + 1 m apart
+        at every sample (note 5), kept for later calls."""
+        memo = self.__dict__.setdefault("_proximity", {})
+        if distance not in memo:
+            reach = distance + DISTANCE_TOLERANCE
+            pairs = self.close_pairs(0, reach)
+            near = {}
+            for part in np.array_split(pairs, max(1, len(pairs) // 1000)):
+                if len(part):
+                    d = np.linalg.norm(self.pos[part[:, 0]] - self.pos[part[:, 1]], axis=2)
+                    for i, j in part[(d <= reach).all(axis=1)]:
+                        near[(int(i), int(j))] = self.extremes(int(i), int(j))
+            memo[distance] = near
+        return memo[distance]
+
+    def passes(self, sites, min_els, workers=1):
+        """{(i, s, m): Passes} of every usable object i from sites[s] (name, latitude,
+        longitude, height) above every m of min_els (notes 7-10), kept for later calls."""
+        memo = self.__dict__.setdefault("_passes", {})
+        key = (tuple(sites), tuple(min_els))
+        if key not in memo:
+            geometry = [site_vectors(*site[1:]) for site in sites]
+            idx = np.flatnonzero(self.usable)
+            chunks = [c for c in np.array_split(idx, max(1, workers * 8)) if len(c)]
+            jobs = [([self.catalog[i] for i in c], self.pos[c], self.speed[c], self.accel[c], self.day0,
+                     self.offsets, geometry, tuple(min_els)) for c in chunks]
+            if workers > 1:
+                with Pool(workers) as pool:
+                    parts = pool.map(_passes, jobs)
+            else:
+                parts = [_passes(j) for j in jobs]
+            found = {}
+            for c, part in zip(chunks, parts):
+                for i, per_object in zip(c, part):
+                    for (s, m), p in per_object.items():
+                        found[(int(i), s, m)] = p
+            memo[key] = found
+        return memo[key]
+
+
+def site_vectors(latitude, longitude, height):
+    """Earth-fixed position (km) and zenith (the ellipsoid normal) of a WGS-72 geodetic site
+    (deg, deg, km)."""
+    lat, lon = math.radians(latitude), math.radians(longitude)
+    e2 = F72 * (2.0 - F72)
+    n = A72 / math.sqrt(1.0 - e2 * math.sin(lat) ** 2)
+    up = np.array([math.cos(lat) * math.cos(lon), math.cos(lat) * math.sin(lon), math.sin(lat)])
+    p = np.array([(n + height) * up[0], (n + height) * up[1], (n * (1.0 - e2) + height) * up[2]])
+    return p, up
+
+
+def earth_fixed(r, fr):
+    """TEME positions r (km, one row per epoch START_JD + fr) in the Earth-fixed frame: turned
+    by the IAU 1982 GMST, UT1 = UTC, no polar motion."""
+    g = erfa.gmst82(START_JD, fr)
+    c, s = np.cos(g), np.sin(g)
+    return np.stack([c * r[:, 0] + s * r[:, 1], -s * r[:, 0] + c * r[:, 1], r[:, 2]], axis=1)
+
+
+class Sky:
+    """The elevation of one element set from ground sites ([(position, zenith)] of
+    site_vectors), by direct SGP4, at seconds after START_JD + day0."""
+
+    def __init__(self, line1, line2, day0, sites):
+        self.sat = Satrec.twoline2rv(line1, line2)
+        self.day0 = day0
+        self.p = np.array([p for p, _ in sites]).reshape(-1, 3)
+        self.up = np.array([u for _, u in sites]).reshape(-1, 3)
+
+    def elevation(self, seconds, site):
+        """Elevations (deg) at the array `seconds` from the sites of the array `site` (NaN
+        where SGP4 reports an error)."""
+        seconds = np.atleast_1d(np.asarray(seconds, float))
+        site = np.broadcast_to(site, seconds.shape)
+        fr = self.day0 + seconds / 86400.0
+        e, r, _ = self.sat.sgp4_array(np.full(fr.shape, START_JD), fr)
+        rho = earth_fixed(r, fr) - self.p[site]
+        el = np.degrees(np.arcsin(np.einsum("ki,ki->k", rho, self.up[site]) / np.linalg.norm(rho, axis=1)))
+        return np.where(e == 0, el, np.nan)
+
+
+def _object_passes(sky, pos, speed, accel, offsets, min_els):
+    """{(s, m): Passes} of one object from every site of `sky` above every m of min_els,
+    from its TEME positions `pos` at `offsets` and its speed and acceleration bounds."""
+    t = offsets
+    fr = sky.day0 + t / 86400.0
+    fixed = earth_fixed(pos, fr)
+    r_max = np.linalg.norm(pos, axis=1).max() + speed * SAMPLE_STEP
+    bound = accel + 2.0 * EARTH_RATE * (speed + EARTH_RATE * r_max) + EARTH_RATE**2 * r_max
+    chord_error = 0.125 * bound * np.diff(t) ** 2  # km, per interval (note 8)
+    brackets = []  # crossings: (site, m, lo, hi, el - m at lo, at hi)
+    # Intervals to search for a turn: (site, m, lo, hi, +1 for the greatest elevation or -1
+    # for the least, el - m at lo and at hi).
+    turns = []
+    sampled = {}
+    for s in range(len(sky.p)):
+        rho = fixed - sky.p[s]
+        rng = np.linalg.norm(rho, axis=1)
+        up = rho @ sky.up[s]
+        el = np.degrees(np.arcsin(up / rng))
+        step = rho[1:] - rho[:-1]
+        nearest = least_distance(rho[:-1], step)
+        for m in min_els:
+            sm = math.sin(math.radians(m))
+            margin = (1.0 + abs(sm)) * chord_error
+            band = (np.maximum(rng[:-1], rng[1:]) + chord_error) * math.radians(GRAZE)
+            e = up - sm * rng
+            above = el > m
+            sampled[(s, m)] = el
+            k = np.flatnonzero(above[:-1] != above[1:])
+            brackets += [(s, m, t[a], t[a + 1], el[a] - m, el[a + 1] - m) for a in k]
+            # e along the chord: its greatest value (m >= 0, concave) or least (m < 0, convex)
+            # where the samples are below (above) min_el and the cruder bound does not
+            # already exclude a crossing.
+            below, over = ~above[:-1] & ~above[1:], above[:-1] & above[1:]
+            if sm >= 0.0:
+                crude = np.maximum(up[:-1], up[1:]) - sm * nearest + margin
+                k = np.flatnonzero(below & (crude > -band))
+                lower = np.minimum(e[:-1], e[1:]) - margin
+                low = np.flatnonzero(over & (lower < band))
+            else:
+                crude = np.minimum(up[:-1], up[1:]) - sm * nearest - margin
+                k = np.flatnonzero(over & (crude < band))
+                upper = np.maximum(e[:-1], e[1:]) + margin
+                low = np.flatnonzero(below & (upper > -band))
+            if k.size:
+                def on_chord(u, k=k):
+                    q = rho[k] + step[k] * u[:, None]
+                    return q @ sky.up[s] - sm * np.linalg.norm(q, axis=1)
+
+                sign = 1.0 if sm >= 0.0 else -1.0
+                value, _ = golden_extreme(on_chord, np.zeros(k.size), np.ones(k.size), 1e-9, sign)
+                # The search stops within 1e-9 of the extreme, where e changes by at most
+                # (1 + |sin m|) |step| 1e-9.
+                value = value + sign * ((1.0 + abs(sm)) * np.linalg.norm(step[k], axis=1) * 1e-9 + margin[k])
+                k = k[value > -band[k]] if sm >= 0.0 else k[value < band[k]]
+            for a in k:
+                turns.append((s, m, t[a], t[a + 1], 1.0 if sm >= 0.0 else -1.0, el[a] - m, el[a + 1] - m))
+            for a in low:
+                turns.append((s, m, t[a], t[a + 1], -1.0 if sm >= 0.0 else 1.0, el[a] - m, el[a + 1] - m))
+    zones = {key: [] for key in sampled}
+    if turns:
+        site, mins, lo, hi, sign, f_lo, f_hi = (np.array(c) for c in zip(*turns))
+        site = site.astype(int)
+        value, at = golden_extreme(lambda x: sky.elevation(x, site), lo, hi, TURN_TOLERANCE, sign)
+        for k in range(len(turns)):
+            key, m = (int(site[k]), mins[k]), mins[k]
+            if (value[k] > m) == (sign[k] > 0.0):  # a pass between two samples below, or a dip
+                brackets.append((site[k], m, lo[k], at[k], f_lo[k], value[k] - m))
+                brackets.append((site[k], m, at[k], hi[k], value[k] - m, f_hi[k]))
+            elif abs(value[k] - m) <= GRAZE and lo[k] + TURN_TOLERANCE < at[k] < hi[k] - TURN_TOLERANCE:
+                zones[key].append((at[k], at[k]))  # a turn that touches min_el (an end is a sample)
+    crossings = {key: [] for key in sampled}
+    if brackets:
+        site, mins, lo, hi, f_lo, f_hi = (np.array(c) for c in zip(*brackets))
+        site = site.astype(int)
+        roots = regula_falsi(lambda x, k: sky.elevation(x, site[k]) - mins[k], lo, hi, f_lo, f_hi,
+                             CROSSING_BRACKET)
+        for k in range(len(brackets)):
+            crossings[(int(site[k]), mins[k])].append(roots[k])
+    return {key: _segments(sky, key, t, sampled[key], sorted(crossings[key]), zones[key]) for key in sampled}
+
+
+def _segments(sky, key, t, el, crossings, zones):
+    """Passes of one object from one site above one minimum elevation: the intervals between
+    the crossings and the window's ends where the elevation is above, and the zones where
+    it grazes the minimum (note 10)."""
+    s, m = key
+    span = t[-1]
+    ends = [0.0] + crossings + [span]
+    above = bool(el[0] > m)
+    out = []
+    for a, b in zip(ends[:-1], ends[1:]):
+        # The segment's extreme from the samples inside and its ends (min_el at a crossing).
+        inside = slice(np.searchsorted(t, a, side="right"), np.searchsorted(t, b, side="left"))
+        values = [el[0] if a == 0.0 else m, el[-1] if b == span else m]
+        sign = 1.0 if above else -1.0
+        inner = el[inside]
+        if ((inner > m) != above).any():
+            raise AssertionError(f"crossings out of step with the samples: site {s}, {m} deg, {a:.3f}-{b:.3f} s")
+        extreme = max(sign * np.append(inner, values)) * sign
+        if sign * (extreme - m) <= GRAZE:
+            if inner.size:
+                best = t[inside][np.argmax(sign * inner)]
+                lo, hi = max(a, best - SAMPLE_STEP), min(b, best + SAMPLE_STEP)
+            else:
+                lo, hi = a, b
+            found, _ = golden_extreme(lambda x: sky.elevation(x, s), [lo], [hi], TURN_TOLERANCE, sign)
+            extreme = sign * max(sign * found[0], sign * extreme)
+            if sign * (extreme - m) <= GRAZE:
+                zones.append((a, b))
+        if above:
+            out.append((a, b))
+        above = not above
+    for edge, value in ((0.0, el[0]), (span, el[-1])):
+        if abs(value - m) <= GRAZE:
+            zones.append((edge, edge))
+    return Passes(out, zones)
+
+
+def _passes(args):
+    """[{(s, m): Passes}] of element sets (Oracle.passes)."""
+    rows, pos, speed, accel, day0, offsets, sites, min_els = args
+    out = []
+    for k, (_, l1, l2) in enumerate(rows):
+        sky = Sky(l1, l2, day0, sites)
+        out.append(_object_passes(sky, pos[k], speed[k], accel[k], offsets, min_els))
+    return out
+
+
+# ---- the package's reports --------------------------------------------------------------
+
+# Caches laid before a report over [day0, day1] (days after START_JD): a function of the
+# window giving (first day, last day, step in minutes), or None for no cache.
+CACHES = {
+    "none": None,
+    "wide": lambda a, b: (a - 1.0, b + 1.0, 10.0),
+    "30 min": lambda a, b: (a, b, 30.0),
+    "60 min": lambda a, b: (a, b, 60.0),
+    "largest": lambda a, b: (a, b, 14400.0),  # 10 days: a quarter of the span, 5 states
+    "wide, 00:00 phase": lambda a, b: (math.floor(a) - 1.0, math.ceil(b) + 1.0, 10.0),
+}
+# A run of every report: its name, its window ("asked": the window asked for; "shifted": see
+# shifted()), the cache laid before each report, and whether the members are added in
+# reverse catalog order.
+Variant = namedtuple("Variant", "name window cache reverse")
+VARIANTS = [
+    Variant("none", "asked", "none", False),
+    Variant("reversed", "asked", "none", True),
+    Variant("wide", "asked", "wide", False),
+    Variant("30min", "asked", "30 min", False),
+    Variant("60min", "asked", "60 min", False),
+    Variant("largest", "asked", "largest", False),
+    Variant("shifted", "shifted", "none", False),
+    Variant("shifted-wide", "shifted", "wide, 00:00 phase", False),
+    Variant("shifted-largest", "shifted", "largest", False),
+]
+
+
+def shifted(day0, day1):
+    """The window from 07:41:00 after day0 to 04:13:20 after day1 (days after START_JD): no
+    whole number of 10-minute steps, and off their phase."""
+    return day0 + 461.0 / 1440.0, day1 + (253.0 + 1.0 / 3.0) / 1440.0
+
+
+def epoch_at(day):
+    """The UTC epoch `day` days after START_JD."""
+    from orvantis import enums, time as otime
+
+    return otime.Epoch.from_days_since_1950(START_JD - DS50_JD + day, enums.TimeSystem.UTC)
+
+
+def seconds_after(epoch, day0):
+    """Seconds from START_JD + day0 (days) to `epoch`."""
+    return (epoch.days_since_1950 - (START_JD - DS50_JD + day0)) * 86400.0
+
+
+def satellite(row):
+    """A satellite of a catalog row (norad, line1, line2), its id the catalogue number."""
+    from orvantis import bodies, elements
+
+    s = bodies.Satellite.from_tle(elements.TLE.from_lines(row[1], row[2]))
+    s.id = str(row[0])
+    return s
+
+
+def constellation(catalog, reverse=False):
+    """The catalog as a constellation keyed by the members' ids, added in catalog order (or
+    in reverse), and {satellite id: catalog index}."""
+    from orvantis import bodies
+
+    c = bodies.Constellation()
+    for k in (reversed(range(len(catalog))) if reverse else range(len(catalog))):
+        c[str(catalog[k][0])] = satellite(catalog[k])
+    return c, {str(row[0]): k for k, row in enumerate(catalog)}
+
+
+def lay(body, cache, window):
+    """Caches ephemerides in a constellation's members (cache_ephemeris) or in a satellite
+    (get_ephemeris) as CACHES[cache] gives them for `window`."""
+    from orvantis import time as otime
+
+    if CACHES[cache] is None:
+        return
+    a, b, minutes = CACHES[cache](*window)
+    span = (epoch_at(a), epoch_at(b), otime.TimeSpan.from_minutes(minutes))
+    if hasattr(body, "cache_ephemeris"):
+        body.cache_ephemeris(*span)
+    else:
+        body.get_ephemeris(*span)
+
 
 def screen(catalog, day0, day1, distance):
     """The package's report over [START_JD + day0, START_JD + day1] (days), the constellation
     screened, {satellite id: catalog index}, and the window's two epochs."""
-    from orvantis import bodies, elements, enums, time as otime
+    c, index = constellation(catalog)
+    start, end = epoch_at(day0), epoch_at(day1)
+    return c.get_ca_report_vs_many(start, end, distance), c, index, start, end
 
-    start = otime.Epoch.from_days_since_1950(START_JD - DS50_JD + day0, enums.TimeSystem.UTC)
-    end = otime.Epoch.from_days_since_1950(START_JD - DS50_JD + day1, enums.TimeSystem.UTC)
-    c = bodies.Constellation()
-    index = {}
-    for k, (_, l1, l2) in enumerate(catalog):
-        tle = elements.TLE.from_lines(l1, l2)
-        c[tle.id] = bodies.Satellite.from_tle(tle)
-        index[tle.id] = k
-    report = c.get_ca_report_vs_many(start, end, distance)
-    return report, c, index, start, end
+
+# ---- comparisons --------------------------------------------------------------------------
+
+
+class Tally:
+    """One report road against the oracle, summed over its calls: the events it had to hold
+    (checked) and those it held exactly (matched), the events let go either way (either),
+    the largest errors of the matched ones by name, the failures (text) and the pairs
+    reported."""
+
+    def __init__(self):
+        self.checked = self.matched = self.either = 0
+        self.worst = {}
+        self.failures = []
+        self.pairs = set()
+
+    def error(self, name, value):
+        self.worst[name] = max(self.worst.get(name, 0.0), abs(value))
+
+    def line(self):
+        worst = ", ".join(f"{name} {value * scale:.3g} {unit}" for name, (scale, unit), value in
+                          ((n, UNITS[n], v) for n, v in sorted(self.worst.items())))
+        return (f"{self.matched} of {self.checked} exact, {self.either} either way"
+                + (f"; worst {worst}" if worst else "") + f"; {len(self.failures)} failures")
+
+
+UNITS = {"distance": (1e3, "m"), "epoch": (1e3, "ms"), "minimum": (1e3, "m"), "maximum": (1e3, "m"),
+         "crossing": (1e3, "ms"), "window end": (1e3, "ms")}
+
+
+def match_approaches(truth, reported, scope, distance):
+    """Reported approaches {(i, j): (km, seconds after day0)} against the oracle's truth
+    (every pair under distance + 1 m) over the pairs for which `scope` is true: missed
+    [(key, true)], invented [(key, km, seconds)], off [(key, km, seconds, true)], matched
+    [(key, km - true km, seconds - true seconds, true)]."""
+    missed, invented, off, matched = [], [], [], []
+    for key, (km, seconds) in sorted(reported.items()):
+        true = truth.get(key)
+        if true is None:
+            invented.append((key, km, seconds))
+            continue
+        dd, dt = km - true.distance, seconds - true.seconds
+        if abs(dd) > DISTANCE_TOLERANCE or (true.speed > SLOW and abs(dt) > EPOCH_TOLERANCE):
+            off.append((key, km, seconds, true))
+        else:
+            matched.append((key, dd, dt, true))
+    for key, true in sorted(truth.items()):
+        if key not in reported and scope(key) and true.distance < distance - DISTANCE_TOLERANCE:
+            missed.append((key, true))
+    return missed, invented, off, matched
+
+
+def approaches_of(records, index, day0, tally):
+    """{(i, j): (km, seconds after day0)} of CloseApproach records (a pair reported twice is a
+    failure)."""
+    out = {}
+    for ca in records:
+        i, j = index[ca.primary_id], index[ca.secondary_id]
+        key = (min(i, j), max(i, j))
+        if key in out:
+            tally.failures.append(f"pair {key} reported twice")
+        out[key] = (ca.distance, seconds_after(ca.epoch, day0))
+    return out
+
+
+def tally_approaches(tally, truth, reported, scope, distance, names):
+    """Adds a comparison of match_approaches to `tally`; names(key) -> text."""
+    missed, invented, off, matched = match_approaches(truth, reported, scope, distance)
+    for key, true in truth.items():
+        if scope(key):
+            if true.distance < distance - DISTANCE_TOLERANCE:
+                tally.checked += 1
+            elif true.distance < distance + DISTANCE_TOLERANCE:
+                tally.either += 1
+    for key, dd, dt, true in matched:
+        tally.matched += true.distance < distance - DISTANCE_TOLERANCE
+        tally.error("distance", dd)
+        if true.speed > SLOW:
+            tally.error("epoch", dt)
+    tally.pairs |= set(reported)
+    tally.failures += [f"MISSED {names(k)}: true {t.distance:.4f} km at {t.seconds:.3f} s" for k, t in missed]
+    tally.failures += [f"INVENTED {names(k)}: reported {km:.4f} km at {s:.3f} s" for k, km, s in invented]
+    tally.failures += [f"OFF {names(k)}: reported {km:.4f} km at {s:.4f} s, true {t.distance:.4f} km at "
+                       f"{t.seconds:.4f} s ({t.speed:.3f} km/s)" for k, km, s, t in off]
 
 
 def compare(oracle, report, constellation, index, distance):
-    """Lists comparing a report with the oracle, and the oracle's approaches:
-    missed rows (index pair, true Approach, the package's interpolated separation at its
-    epoch), invented rows (index pair, reported km, direct km at the reported epoch, the
-    nearest true approach or None), off rows (index pair, reported km, reported seconds
-    after day0, true Approach), matched rows (index pair, reported km - true km, reported
-    epoch - true epoch in s, true Approach), truth {index pair: Approach} (every pair
-    under D + 1 m)."""
-    from orvantis import enums, time as otime
+    """Lists comparing a report among all members with the oracle, and the oracle's
+    approaches: missed rows (index pair, true Approach, the package's interpolated
+    separation at its epoch), invented rows (index pair, reported km, direct km at the
+    reported epoch, the nearest true approach or None), off rows (index pair, reported km,
+    reported seconds after day0, true Approach), matched rows (index pair, reported km -
+    true km, reported epoch - true epoch in s, true Approach), truth {index pair: Approach}
+    (every pair under D + 1 m)."""
+    from orvantis import time as otime
 
-    truth, _ = oracle.approaches(distance + DISTANCE_TOLERANCE)
-    reported = {}
-    for ca in report.close_approaches:
-        i, j = index[ca.primary_id], index[ca.secondary_id]
-        reported[(min(i, j), max(i, j))] = ca
-    matched, invented, off = [], [], []
+    truth = oracle.truth(distance)
+    reported = approaches_of(report.close_approaches, index, oracle.day0, Tally())
+    missed, invented, off, matched = match_approaches(truth, reported, lambda key: True, distance)
     span = oracle.offsets[-1]
-    for key, ca in sorted(reported.items()):
-        seconds = (ca.epoch.days_since_1950 - (START_JD - DS50_JD + oracle.day0)) * 86400.0
-        true = truth.get(key)
-        if true is None:
-            direct = oracle.distance_at(key[0], key[1], seconds)
-            near = oracle.refine(key[0], key[1], max(seconds - SAMPLE_STEP, 0.0), min(seconds + SAMPLE_STEP, span))
-            invented.append((key, ca.distance, direct, near))
-            continue
-        dd, dt = ca.distance - true.distance, seconds - true.seconds
-        if abs(dd) > DISTANCE_TOLERANCE or (true.speed > SLOW and abs(dt) > EPOCH_TOLERANCE):
-            off.append((key, ca.distance, seconds, true))
-        else:
-            matched.append((key, dd, dt, true))
-    missed = []
-    ids = {k: satellite_id for satellite_id, k in index.items()}
-    ephemerides = None
-    for key, true in sorted(truth.items()):
-        if key in reported or true.distance >= distance - DISTANCE_TOLERANCE:
-            continue
-        if ephemerides is None:  # the members' cached ephemerides (the screening built them)
-            ephemerides = constellation.get_ephemeris(report.start, report.end, otime.TimeSpan.from_minutes(10.0))
-        epoch = otime.Epoch.from_days_since_1950(START_JD - DS50_JD + oracle.day0 + true.seconds / 86400.0,
-                                                 enums.TimeSystem.UTC)
-        a = ephemerides[ids[key[0]]].get_state_at_epoch(epoch)
-        b = ephemerides[ids[key[1]]].get_state_at_epoch(epoch)
-        missed.append((key, true, a.position.distance(b.position)))
+    invented = [(key, km, oracle.distance_at(*key, seconds),
+                 oracle.refine(*key, max(seconds - SAMPLE_STEP, 0.0), min(seconds + SAMPLE_STEP, span)))
+                for key, km, seconds in invented]
+    if missed:  # the members' ephemerides over the window (the screening built them)
+        ephemerides = constellation.get_ephemeris(report.start, report.end, otime.TimeSpan.from_minutes(10.0))
+        ids = {k: satellite_id for satellite_id, k in index.items()}
+        rows = []
+        for key, true in missed:
+            at = epoch_at(oracle.day0 + true.seconds / 86400.0)
+            a = ephemerides[ids[key[0]]].get_state_at_epoch(at)
+            b = ephemerides[ids[key[1]]].get_state_at_epoch(at)
+            rows.append((key, true, a.position.distance(b.position)))
+        missed = rows
     return missed, invented, off, matched, truth
+
+
+def tally_proximity(tally, truth, events, index, window, scope, distance, names):
+    """Adds to `tally` the comparison of ProximityEvent records with the oracle's extremes
+    (truth: {(i, j): Extremes} of the pairs of note 5) over the pairs in `scope`."""
+    day0, span = window[0], (window[1] - window[0]) * 86400.0
+    reported = {}
+    for ev in events:
+        i, j = index[ev.primary_id], index[ev.secondary_id]
+        key = (min(i, j), max(i, j))
+        if key in reported:
+            tally.failures.append(f"pair {names(key)} reported twice")
+        reported[key] = ev
+    tally.pairs |= set(reported)
+    for key, ev in sorted(reported.items()):
+        true = truth.get(key)
+        if true is None or true.maximum > distance + DISTANCE_TOLERANCE:
+            tally.failures.append(f"INVENTED {names(key)}: reported {ev.minimum_distance:.4f}-"
+                                  f"{ev.maximum_distance:.4f} km" + ("" if true is None else
+                                                                     f", true greatest {true.maximum:.4f} km"))
+            continue
+        errors = {"minimum": ev.minimum_distance - true.minimum, "maximum": ev.maximum_distance - true.maximum}
+        ends = (seconds_after(ev.start_epoch, day0), seconds_after(ev.end_epoch, day0) - span)
+        if max(abs(v) for v in errors.values()) > DISTANCE_TOLERANCE or max(map(abs, ends)) > EPOCH_TOLERANCE:
+            tally.failures.append(f"OFF {names(key)}: reported {ev.minimum_distance:.4f}-{ev.maximum_distance:.4f} "
+                                  f"km, true {true.minimum:.4f}-{true.maximum:.4f} km, span ends off by "
+                                  f"{ends[0]:.4f} s and {ends[1]:.4f} s")
+            continue
+        tally.matched += true.maximum <= distance - DISTANCE_TOLERANCE
+        for name, value in errors.items():
+            tally.error(name, value)
+        tally.error("window end", max(map(abs, ends)))
+    for key, true in sorted(truth.items()):
+        if not scope(key) or true.maximum > distance + DISTANCE_TOLERANCE:
+            continue
+        if true.maximum > distance - DISTANCE_TOLERANCE:
+            tally.either += 1
+            continue
+        tally.checked += 1
+        if key not in reported:
+            tally.failures.append(f"MISSED {names(key)}: true {true.minimum:.4f}-{true.maximum:.4f} km")
+
+
+def match_passes(passes, accesses, min_duration):
+    """Reported accesses [(start, end)] (seconds after day0) of one object from one site
+    against its true Passes above the report's min_el: matched [(start - true start, end -
+    true end)] of the passes at least min_duration long, missed [(start, end)], invented
+    [(start, end)], off [((start, end), (true start, true end))], and the number let go
+    either way (a length within 2 ms of min_duration, a graze)."""
+    tol = EPOCH_TOLERANCE
+    near = lambda a, b: any(z0 - tol <= b and a <= z1 + tol for z0, z1 in passes.zones)
+    true = passes.above
+    used = set()
+    matched, missed, invented, off = [], [], [], []
+    either = 0
+    for a, b in accesses:
+        k = next((k for k, (s, e) in enumerate(true) if k not in used and abs(a - s) <= tol and abs(b - e) <= tol),
+                 None)
+        if k is not None:
+            used.add(k)
+            s, e = true[k]
+            if e - s > min_duration + 2.0 * tol and not near(s, e):
+                matched.append((a - s, b - e))
+            elif e - s >= min_duration - 2.0 * tol or near(s, e):
+                either += 1
+            else:
+                invented.append((a, b))  # shorter than min_duration
+            continue
+        if near(a, b):
+            either += 1
+            continue
+        k = next((k for k, (s, e) in enumerate(true) if k not in used and s < b and a < e), None)
+        if k is not None:
+            used.add(k)
+            off.append(((a, b), true[k]))
+        else:
+            invented.append((a, b))
+    for k, (s, e) in enumerate(true):
+        if k in used or e - s < min_duration - 2.0 * tol:
+            continue
+        if e - s <= min_duration + 2.0 * tol or near(s, e):
+            either += 1
+        else:
+            missed.append((s, e))
+    return matched, missed, invented, off, either
+
+
+def tally_passes(tally, passes, accesses, min_duration, label):
+    """Adds match_passes to `tally`; label names the object, site and case."""
+    matched, missed, invented, off, either = match_passes(passes, accesses, min_duration)
+    tally.checked += len(matched) + len(missed) + len(off)
+    tally.matched += len(matched)
+    tally.either += either
+    for ds, de in matched:
+        tally.error("crossing", max(abs(ds), abs(de)))
+    tally.failures += [f"MISSED {label}: pass {s:.4f}-{e:.4f} s" for s, e in missed]
+    tally.failures += [f"INVENTED {label}: access {a:.4f}-{b:.4f} s" for a, b in invented]
+    tally.failures += [f"OFF {label}: access {a:.4f}-{b:.4f} s, pass {s:.4f}-{e:.4f} s" for (a, b), (s, e) in off]
+
+
+def accesses_by(records, key_of, day0):
+    """{key_of(access): [(start, end)]} of HorizonAccess records, seconds after day0."""
+    out = {}
+    for a in records:
+        out.setdefault(key_of(a), []).append((seconds_after(a.start.epoch, day0), seconds_after(a.end.epoch, day0)))
+    return out
+
+
+# ---- runs ----------------------------------------------------------------------------------
+
+
+def window_text(window):
+    at = lambda day: f"{int(day)}d {day % 1.0 * 24.0:06.3f}h"
+    return f"{at(window[0])} to {at(window[1])}"
+
+
+def check_approaches(catalog, oracle, window, variant, distance, targets):
+    """{road: Tally} of the close-approach reports over `window` in `variant`: among all
+    members, each of `targets` (catalog indices) against the members, and satellite against
+    satellite for every true or reported pair."""
+    truth = oracle.truth(distance)
+    start, end = epoch_at(window[0]), epoch_at(window[1])
+    names = lambda key: f"{catalog[key[0]][0]}/{catalog[key[1]][0]}"
+    out = {road: Tally() for road in ("ca vs_many", "ca vs_one", "ca single")}
+    c, index = constellation(catalog, variant.reverse)
+    lay(c, variant.cache, window)
+    records = c.get_ca_report_vs_many(start, end, distance).close_approaches
+    reported = approaches_of(records, index, window[0], out["ca vs_many"])
+    tally_approaches(out["ca vs_many"], truth, reported, lambda key: True, distance, names)
+
+    c, index = constellation(catalog, variant.reverse)
+    lay(c, variant.cache, window)
+    for k in targets:
+        target = satellite(catalog[k])
+        lay(target, variant.cache, window)
+        records = c.get_ca_report_vs_one(target, start, end, distance).close_approaches
+        if any(ca.primary_id != target.id for ca in records):
+            out["ca vs_one"].failures.append(f"target {target.id} is not the primary of its report")
+        reported = approaches_of(records, index, window[0], out["ca vs_one"])
+        tally_approaches(out["ca vs_one"], truth, reported, lambda key: k in key, distance, names)
+
+    for i, j in sorted(set(truth) | out["ca vs_many"].pairs):
+        a, b = satellite(catalog[i]), satellite(catalog[j])
+        lay(a, variant.cache, window)
+        lay(b, variant.cache, window)
+        ca = a.get_close_approach(b, start, end, distance)
+        reported = approaches_of([ca] if ca else [], index, window[0], out["ca single"])
+        tally_approaches(out["ca single"], truth, reported, lambda key: key == (i, j), distance, names)
+    return out
+
+
+def check_proximity(catalog, oracle, window, variant, distance):
+    """{road: Tally} of the proximity reports over `window` in `variant`: among all members,
+    each object of a pair within the threshold against the members (its own event, of no
+    separation, included), satellite against satellite for every pair of note 5, and so again
+    with thresholds 2 m under and 2 m over each pair's greatest separation (no event, then
+    its event)."""
+    truth = oracle.proximity(distance)
+    start, end = epoch_at(window[0]), epoch_at(window[1])
+    names = lambda key: f"{catalog[key[0]][0]}/{catalog[key[1]][0]}"
+    out = {road: Tally() for road in ("proximity vs_many", "proximity vs_one", "proximity single",
+                                      "proximity at maximum")}
+    c, index = constellation(catalog, variant.reverse)
+    lay(c, variant.cache, window)
+    events = c.get_proximity_report_vs_many(start, end, distance).events
+    tally_proximity(out["proximity vs_many"], truth, events, index, window, lambda key: True, distance, names)
+
+    c, index = constellation(catalog, variant.reverse)
+    lay(c, variant.cache, window)
+    targets = sorted({i for key, x in truth.items() if x.maximum <= distance + DISTANCE_TOLERANCE for i in key})
+    for k in targets:
+        target = satellite(catalog[k])
+        lay(target, variant.cache, window)
+        events = c.get_proximity_report_vs_one(target, start, end, distance).events
+        if any(ev.primary_id != target.id for ev in events):
+            out["proximity vs_one"].failures.append(f"target {target.id} is not the primary of its report")
+        own = dict(truth)
+        own[(k, k)] = Extremes(0.0, 0.0)
+        tally_proximity(out["proximity vs_one"], own, events, index, window, lambda key: k in key, distance, names)
+
+    for i, j in sorted(set(truth) | out["proximity vs_many"].pairs):
+        a, b = satellite(catalog[i]), satellite(catalog[j])
+        lay(a, variant.cache, window)
+        lay(b, variant.cache, window)
+        report = a.get_proximity_report(b, start, end, distance)
+        if report is None:
+            out["proximity single"].failures.append(f"no report for {names((i, j))}")
+            continue
+        tally_proximity(out["proximity single"], truth, report.events, index, window, lambda key: key == (i, j),
+                        distance, names)
+
+    t = out["proximity at maximum"]
+    for key, true in sorted(truth.items()):
+        for threshold in (true.maximum - 2.0 * DISTANCE_TOLERANCE, true.maximum + 2.0 * DISTANCE_TOLERANCE):
+            a, b = satellite(catalog[key[0]]), satellite(catalog[key[1]])
+            lay(a, variant.cache, window)
+            lay(b, variant.cache, window)
+            failures, checked = len(t.failures), t.checked
+            report = a.get_proximity_report(b, start, end, threshold)
+            tally_proximity(t, {key: true}, report.events, index, window, lambda k: k == key, threshold, names)
+            if t.checked == checked:  # the threshold under the greatest separation: no event
+                t.checked += 1
+                t.matched += len(t.failures) == failures
+    return out
+
+
+def check_access(catalog, oracle, window, variant, singles, workers=1):
+    """{road: Tally} of the access reports over `window` in `variant`: the constellation's
+    from every site for every case, and the satellite's from all sites at once for the
+    objects `singles` (catalog indices)."""
+    from orvantis import bodies, time as otime
+
+    passes = oracle.passes(SITES, sorted({m for m, _ in ACCESS_CASES}), workers)
+    start, end = epoch_at(window[0]), epoch_at(window[1])
+    usable = np.flatnonzero(oracle.usable)
+    label = lambda i, s, m, d: f"{catalog[i][0]} from {SITES[s][0]} above {m:g} deg for {d:g} s"
+    out = {road: Tally() for road in ("access constellation", "access satellite")}
+    c, index = constellation(catalog, variant.reverse)
+    lay(c, variant.cache, window)
+    for s, site in enumerate(SITES):
+        observatory = bodies.Observatory(*site[1:])
+        for m, duration in ACCESS_CASES:
+            records = c.get_horizon_access_report(observatory, start, end, m,
+                                                  otime.TimeSpan.from_seconds(duration)).accesses
+            got = accesses_by(records, lambda a: index[a.satellite_id], window[0])
+            t = out["access constellation"]
+            if any(a.observatory_id != observatory.id for a in records):
+                t.failures.append(f"accesses from {site[0]} name another observatory")
+            for i in usable:
+                tally_passes(t, passes[(i, s, m)], got.pop(i, []), duration, label(i, s, m, duration))
+            t.failures += [f"accesses of unusable object {catalog[i][0]}" for i in got]
+
+    observatories = [bodies.Observatory(*site[1:]) for site in SITES]
+    site_of = {o.id: s for s, o in enumerate(observatories)}
+    for i in singles:
+        if not oracle.usable[i]:
+            continue
+        sat = satellite(catalog[i])
+        lay(sat, variant.cache, window)
+        for m, duration in ACCESS_CASES:
+            report = sat.get_observatory_access_report(observatories, start, end, m,
+                                                       otime.TimeSpan.from_seconds(duration))
+            got = accesses_by(report.accesses, lambda a: site_of[a.observatory_id], window[0])
+            for s in range(len(SITES)):
+                tally_passes(out["access satellite"], passes[(i, s, m)], got.get(s, []), duration,
+                             label(i, s, m, duration))
+    return out
+
+
+def truth_summary(catalog, oracle, args):
+    """Lines describing what the oracle found over its window."""
+    lines = []
+    truth = oracle.truth(args.distance)
+    under = [k for k, a in truth.items() if a.distance < args.distance]
+    eccentric = [k for k in under if max(oracle.sats[k[0]].ecco, oracle.sats[k[1]].ecco) > 0.1]
+    edge = [k for k, a in truth.items() if abs(a.distance - args.distance) < DISTANCE_TOLERANCE]
+    ends = {k: d for k, d in oracle.at_ends.items() if k not in truth}
+    lines.append(f"  close approaches under {args.distance:g} km: {len(under)} ({len(eccentric)} with an eccentric "
+                 f"object), {len(edge)} within 1 m of the threshold, {len(ends)} under it only at a window end")
+    if args.proximity:
+        near = oracle.proximity(args.proximity)
+        within = sum(1 for x in near.values() if x.maximum <= args.proximity)
+        lines.append(f"  proximity: {len(near)} pairs at most {args.proximity:g} km + 1 m apart at every sample, "
+                     f"{within} within {args.proximity:g} km all the window")
+    if args.access:
+        passes = oracle.passes(SITES, sorted({m for m, _ in ACCESS_CASES}), args.workers)
+        count = sum(len(p.above) for p in passes.values())
+        zones = [(key, z) for key, p in sorted(passes.items()) for z in p.zones]
+        lines.append(f"  accesses: {count} passes of {int(oracle.usable.sum())} objects from {len(SITES)} sites above "
+                     f"{len({m for m, _ in ACCESS_CASES})} elevations, {len(zones)} grazes (either way)"
+                     + "".join(f"\n    {catalog[i][0]} from {SITES[s][0]} at {m:g} deg: {a:.3f}-{b:.3f} s"
+                               for (i, s, m), (a, b) in zones[:20]))
+    return lines
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--hours", type=float, default=24.0)
     parser.add_argument("--from-hour", type=float, default=0.0)
-    parser.add_argument("--distance", type=float, default=10.0)
+    parser.add_argument("--distance", type=float, default=10.0, help="close-approach threshold, km")
+    parser.add_argument("--proximity", type=float, default=500.0, help="proximity threshold, km (0: none)")
+    parser.add_argument("--access", action=argparse.BooleanOptionalAction, default=True)
+    parser.add_argument("--caches", default=",".join(v.name for v in VARIANTS),
+                        help="the variants to run, of " + ", ".join(v.name for v in VARIANTS))
+    parser.add_argument("--single-every", type=int, default=1,
+                        help="the satellite access report for every n-th object of the catalog")
     parser.add_argument("--workers", type=int, default=4)
     parser.add_argument("--catalog", default=str(SAMPLE), help="a 3-line TLE file (default: the sample catalog)")
     args = parser.parse_args()
     catalog = read_catalog(args.catalog)
-    day0, day1 = args.from_hour / 24.0, (args.from_hour + args.hours) / 24.0
-    t0 = time.perf_counter()
-    report, c, index, _, _ = screen(catalog, day0, day1, args.distance)
-    t1 = time.perf_counter()
-    oracle = Oracle(catalog, day0, day1, workers=args.workers)
-    t2 = time.perf_counter()
-    missed, invented, off, matched, truth = compare(oracle, report, c, index, args.distance)
-    t3 = time.perf_counter()
-    norad = [n for n, _, _ in catalog]
-    name = lambda key: f"{norad[key[0]]}/{norad[key[1]]}"
-    at = lambda seconds: f"{args.from_hour + seconds / 3600.0:.4f} h"
-    print(f"{len(catalog)} objects, {args.hours:g} h from 2024-03-01 {args.from_hour:g} h, {args.distance:g} km")
-    print(f"screening {t1 - t0:.1f} s, sampling {t2 - t1:.1f} s, brute force and comparison {t3 - t2:.1f} s")
-    under = sum(1 for a in truth.values() if a.distance < args.distance)
-    print(f"true approaches under {args.distance:g} km: {under}; reported: {len(report.close_approaches)}")
-    worst_d = max((abs(r[1]) for r in matched), default=0.0)
-    worst_t = max((abs(r[2]) for r in matched if r[3].speed > SLOW), default=0.0)
-    print(f"matched {len(matched)} (largest |reported - true| {worst_d * 1000.0:.3f} m, epoch {worst_t * 1000.0:.3f} ms)")
-    ends = {k: d for k, d in oracle.at_ends.items() if k not in truth}
-    if ends:
-        print(f"under {args.distance:g} km only at an end of the span (no approach): "
-              + ", ".join(f"{name(k)} {d:.3f} km" for k, d in sorted(ends.items())))
-    for key, true in ((k, a) for k, a in sorted(truth.items()) if abs(a.distance - args.distance) < DISTANCE_TOLERANCE):
-        print(f"  within 1 m of the threshold (either way): {name(key)} true {true.distance:.6f} km")
-    for key, true, interpolated in missed:
-        print(f"  MISSED: {name(key)} true {true.distance:.4f} km at {at(true.seconds)} "
-              f"({true.speed:.3f} km/s), interpolated {interpolated:.4f} km there")
-    for key, rep, direct, near in invented:
-        nearest = "none" if near is None else f"{near.distance:.4f} km at {at(near.seconds)}"
-        print(f"  INVENTED: {name(key)} reported {rep:.4f} km, direct {direct:.4f} km at the reported epoch, "
-              f"nearest true approach {nearest}")
-    for key, rep, seconds, true in off:
-        print(f"  OFF: {name(key)} reported {rep:.4f} km at {at(seconds)}, true {true.distance:.4f} km at "
-              f"{at(true.seconds)} ({(rep - true.distance) * 1000.0:+.1f} m, {seconds - true.seconds:+.4f} s, "
-              f"{true.speed:.3f} km/s)")
-    return 1 if missed or invented or off else 0
+    asked = (args.from_hour / 24.0, (args.from_hour + args.hours) / 24.0)
+    windows = {"asked": asked, "shifted": shifted(*asked)}
+    chosen = args.caches.split(",")
+    unknown = set(chosen) - {v.name for v in VARIANTS}
+    if unknown:
+        parser.error(f"unknown variants: {', '.join(sorted(unknown))}")
+    print(f"{len(catalog)} objects from 2024-03-01 00:00 UTC; thresholds {args.distance:g} km (close approaches), "
+          f"{args.proximity:g} km (proximity); accesses from {len(SITES)} sites, (min_el deg, min_duration s) "
+          f"{ACCESS_CASES}")
+    oracles, pairs, failures = {}, {}, 0
+    for variant in (v for v in VARIANTS if v.name in chosen):
+        window = windows[variant.window]
+        if variant.window not in oracles:
+            t0 = time.perf_counter()
+            oracles[variant.window] = oracle = Oracle(catalog, *window, workers=args.workers)
+            lines = truth_summary(catalog, oracle, args)
+            print(f"oracle over {window_text(window)} ({time.perf_counter() - t0:.0f} s):")
+            print("\n".join(lines))
+        oracle = oracles[variant.window]
+        t0 = time.perf_counter()
+        truth = oracle.truth(args.distance)
+        results = check_approaches(catalog, oracle, window, variant, args.distance,
+                                   sorted({i for key in truth for i in key}))
+        if args.proximity:
+            results.update(check_proximity(catalog, oracle, window, variant, args.proximity))
+        if args.access:
+            results.update(check_access(catalog, oracle, window, variant, range(0, len(catalog), args.single_every),
+                                        args.workers))
+        print(f"variant {variant.name}: {window_text(window)}, cache {variant.cache}, members in "
+              f"{'reverse ' if variant.reverse else ''}catalog order ({time.perf_counter() - t0:.0f} s)")
+        for road, tally in results.items():
+            print(f"  {road:21s} {tally.line()}")
+            for text in tally.failures[:20]:
+                print(f"    {text}")
+            failures += len(tally.failures)
+            if road.endswith("vs_many"):
+                pairs.setdefault((variant.window, road), []).append((variant.name, tally.pairs))
+    for (name, road), runs in pairs.items():
+        same = all(p == runs[0][1] for _, p in runs)
+        print(f"{road} over the {name} window: {'the same' if same else 'NOT the same'} pairs in "
+              + ", ".join(v for v, _ in runs))
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
