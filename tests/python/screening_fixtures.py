@@ -1,7 +1,6 @@
 """Helpers of the fixture tests of screening, caches and residuals: sample-catalog element
 sets, epochs counted from 2024-03-01 00:00 UTC, the brute-force truth of ca_oracle.py, and
-the comparison of access reports with the brute-force elevation of
-test_access_brute_force.py."""
+the comparison of access reports with its brute-force elevation."""
 
 import pytest
 
@@ -43,14 +42,20 @@ def assert_at(ca, approach, day0, what):
     assert at == pytest.approx(approach.seconds, abs=1e-3), what
 
 
-def assert_passes(accesses, oracle, min_el, min_minutes):
-    """The accesses (day-count pairs) are the oracle's passes above min_el (deg) lasting
-    min_minutes or longer, start and end within a second; passes within 30 s of the
-    minimum duration or culminating within 0.5 deg of min_el are left out of the count."""
-    passes = oracle.passes(min_el)
-    clear = [(s, e) for s, e, peak in passes if abs((e - s) * 1440.0 - min_minutes) > 0.5 and peak > min_el + 0.5]
-    assert len(passes) == len(clear)  # nothing ambiguous in these fixtures
-    clear = [(s, e) for s, e in clear if (e - s) * 1440.0 > min_minutes]
-    assert len(accesses) == len(clear)
-    for (s, e), (ps, pe) in zip(accesses, clear):
-        assert abs(s - ps) * 86400.0 < 1.0 and abs(e - pe) * 86400.0 < 1.0, (s, ps, e, pe)
+# The access fixtures' site and window: Boulder, 2024-02-29 00:00 UTC for a day and 2.5 minutes.
+ACCESS_SITE = ("Boulder", 40.0, -105.0, 1.6)  # geodetic latitude, longitude (deg), height (km)
+ACCESS_START, ACCESS_END = 27088.0, 27089.0 + 150.0 / 86400.0
+
+
+def assert_passes(accesses, lines, min_el, min_minutes):
+    """The accesses (HorizonAccess records over the access window from ACCESS_SITE) are the
+    brute force's passes of the element set `lines` above min_el (deg) lasting min_minutes
+    or longer, each crossing within 1 ms (ca_oracle.py, notes 7-10)."""
+    day0 = ACCESS_START - START_DS50
+    oracle = ca_oracle.Oracle([(0,) + tuple(lines)], day0, day0 + (ACCESS_END - ACCESS_START))
+    passes = oracle.passes([ACCESS_SITE], [min_el])[(0, 0, min_el)]
+    tally = ca_oracle.Tally()
+    found = ca_oracle.accesses_by(accesses, lambda a: 0, day0).get(0, [])
+    ca_oracle.tally_passes(tally, passes, found, min_minutes * 60.0, f"{lines[0][2:7]} above {min_el:g} deg")
+    assert tally.failures == []
+    assert tally.checked > 0 and tally.matched == tally.checked

@@ -18,8 +18,8 @@ from orvantis._orvantis.estimation import Observation, ObservationCollection
 from orvantis._orvantis.time import Epoch, TimeSpan
 
 import ca_oracle
-from screening_fixtures import (START_DS50, MINUTE, assert_at, assert_passes, catalog_rows, epoch, satellite,
-                                truth)
+from screening_fixtures import (ACCESS_END, ACCESS_SITE, ACCESS_START, START_DS50, MINUTE, assert_at, assert_passes,
+                                catalog_rows, epoch, satellite, truth)
 
 TEN_MINUTES = TimeSpan.from_minutes(10.0)
 EARTH_RADIUS = 6378.135  # km (WGS-72)
@@ -61,13 +61,12 @@ def assert_propagator_state(eph_or_sat, lines, t):
 
 
 def test_a_cached_satellite_given_new_elements_answers_for_them(rows):
-    import test_access_brute_force as access
 
     iss, debris, flock = satellite(rows[25544]), satellite(rows[37258]), satellite(rows[46108])
     pair = truth([rows[25544], rows[37258]], 0.0, 1.0, 10.0)[(0, 1)]
     assert pair.distance == pytest.approx(3.1994, abs=1e-4)
     # One cache over the screening day and the access window (which starts a day earlier).
-    iss.get_ephemeris(Epoch.from_days_since_1950(access.START, TimeSystem.UTC), epoch(1.0), TEN_MINUTES)
+    iss.get_ephemeris(Epoch.from_days_since_1950(ACCESS_START, TimeSystem.UTC), epoch(1.0), TEN_MINUTES)
     assert_at(iss.get_close_approach(debris, epoch(0.0), epoch(1.0), 4.0), pair, 0.0, "before")
 
     iss.keplerian_state = Satellite.from_tle(TLE.from_lines(*NEW)).keplerian_state
@@ -80,12 +79,11 @@ def test_a_cached_satellite_given_new_elements_answers_for_them(rows):
     assert_propagator_state(iss.get_ephemeris(epoch(0.0), epoch(1.0), TEN_MINUTES), KEPT, noon)
 
     # The access report lists the new orbit's passes.
-    site, min_el = Observatory(*access.SITE), 10.0
-    start, end = (Epoch.from_days_since_1950(d, TimeSystem.UTC) for d in (access.START, access.END))
+    site, min_el = Observatory(*ACCESS_SITE[1:]), 10.0
+    start, end = (Epoch.from_days_since_1950(d, TimeSystem.UTC) for d in (ACCESS_START, ACCESS_END))
     report = iss.get_observatory_access_report([site], start, end, min_el, TimeSpan.from_minutes(2.0))
-    accesses = [(a.start.epoch.days_since_1950, a.end.epoch.days_since_1950) for a in report.accesses]
-    assert len(accesses) >= 4
-    assert_passes(accesses, access.Oracle(*KEPT), min_el, 2.0)
+    assert len(report.accesses) >= 4
+    assert_passes(report.accesses, KEPT, min_el, 2.0)
 
     # With NEW's force properties too, it is NEW's orbit: 6.5703 km from 46108 at 23:14:18.698.
     iss.force_properties = Satellite.from_tle(TLE.from_lines(*NEW)).force_properties

@@ -11,7 +11,8 @@ from orvantis._orvantis.elements import TLE
 from orvantis._orvantis.enums import TimeSystem
 from orvantis._orvantis.time import Epoch, TimeSpan
 
-from screening_fixtures import MINUTE, assert_at, assert_passes, catalog_rows, epoch, satellite, truth
+from screening_fixtures import (ACCESS_END, ACCESS_SITE, ACCESS_START, MINUTE, assert_at, assert_passes, catalog_rows,
+                                epoch, satellite, truth)
 
 TEN_MINUTES = TimeSpan.from_minutes(10.0)
 
@@ -157,19 +158,17 @@ def test_members_cached_at_60_minutes_are_screened_on_the_propagators(rows, cach
 def test_a_30_minute_cache_loses_no_pass_of_the_access_report():
     """The ISS's passes over one site in a day, as a satellite caching a 30-minute grid and
     a fresh one report them, against the brute-force elevation."""
-    import test_access_brute_force as access
-
-    l1, l2 = next((a, b) for a, b in access.read_sample() if a.startswith("1 25544"))
-    start, end = Epoch.from_days_since_1950(access.START, TimeSystem.UTC), Epoch.from_days_since_1950(
-        access.END, TimeSystem.UTC)
+    _, l1, l2 = catalog_rows()[25544]
+    start, end = (Epoch.from_days_since_1950(d, TimeSystem.UTC) for d in (ACCESS_START, ACCESS_END))
     min_el, min_duration = 10.0, TimeSpan.from_minutes(2.0)
     reports = {}
     for case in ("cached", "fresh"):
         iss = Satellite.from_tle(TLE.from_lines(l1, l2))
         if case == "cached":
             iss.get_ephemeris(start, end, TimeSpan.from_minutes(30.0))
-        report = iss.get_observatory_access_report([Observatory(*access.SITE)], start, end, min_el, min_duration)
-        reports[case] = [(a.start.epoch.days_since_1950, a.end.epoch.days_since_1950) for a in report.accesses]
-    assert reports["cached"] == reports["fresh"]
+        report = iss.get_observatory_access_report([Observatory(*ACCESS_SITE[1:])], start, end, min_el, min_duration)
+        reports[case] = report.accesses
+    days = lambda accesses: [(a.start.epoch.days_since_1950, a.end.epoch.days_since_1950) for a in accesses]
+    assert days(reports["cached"]) == days(reports["fresh"])
     assert len(reports["fresh"]) >= 4
-    assert_passes(reports["fresh"], access.Oracle(l1, l2), min_el, 2.0)
+    assert_passes(reports["fresh"], (l1, l2), min_el, 2.0)
