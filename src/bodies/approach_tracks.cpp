@@ -42,7 +42,7 @@ bool same_key(const TrackEstimate& kept, const SharedKeyHandle& now) {
 }
 
 // The estimate of a list of stored states for the satellite's propagator.
-TrackEstimate estimate(const Satellite& satellite, const std::vector<CartesianState>& states) {
+TrackEstimate estimate(const Satellite& satellite, std::span<const CartesianState> states) {
   TrackEstimate out;
   out.states = states.size();
   if (!states.empty()) out.first = states.front();
@@ -89,12 +89,8 @@ ApproachTrack track_of(const Satellite& satellite, const Ephemeris& ephemeris, c
   const auto kept = ephemeris.derived<TrackEstimate>(
       [&](const TrackEstimate& e) { return e.states == count && same_key(e, key); },
       [&] {
-        std::vector<CartesianState> states;
-        {
-          EphemerisPairReader lock(ephemeris, ephemeris);
-          states.assign(lock.first().states.begin(), lock.first().states.end());
-        }
-        return estimate(satellite, states);
+        EphemerisPairReader lock(ephemeris, ephemeris);
+        return estimate(satellite, lock.first().states);
       });
   ApproachTrack out{PropagatedTrack{ephemeris, {}, {}, window}, kept->band, {}, false};
   if (kept->first) {

@@ -168,11 +168,14 @@ std::optional<Ephemeris> Satellite::ephemeris_on_grid(const GridEpochs& grid, co
   auto created = Ephemeris::create(id, norad_id, *first);
   if (!created) throw unwrap_failed("\"" + created.error() + "\"");
   Ephemeris ephemeris = std::move(*created);
+  std::vector<CartesianState> rest;
+  rest.reserve(grid.days.size() - 1);
   for (std::size_t k = 1; k < grid.days.size(); ++k) {
-    const auto state = state_at(grid.days[k]);
+    auto state = state_at(grid.days[k]);
     if (!state) break;
-    if (auto added = ephemeris.add_state(*state); !added) throw unwrap_failed("\"" + added.error() + "\"");
+    rest.push_back(std::move(*state));
   }
+  if (auto added = ephemeris.add_states(rest); !added) throw unwrap_failed("\"" + added.error() + "\"");
   return ephemeris;
 }
 

@@ -93,19 +93,19 @@ Result<Ephemeris> Ephemeris::create(std::string satellite_id, std::optional<int>
       std::make_shared<EphemerisHandle>(std::move(satellite_id), norad_id.value_or(kNoNoradId), teme));
 }
 
-Status Ephemeris::add_state(const CartesianState& state) {
-  EphemerisHandle& b = *body_;
-  if (!std::isfinite(state.epoch.days_since_1950)) return non_finite_epoch(b.satellite_id_, state.epoch);
-  // The rotation reads nothing of the store, so it runs before the locks are taken.
-  const CartesianState teme = state.to_frame(ReferenceFrame::TEME);
+namespace {
+
+// Stores `teme` (a TEME state whose day count is finite) in epoch order while both locks
+// of the body are held for writing, as add_state describes; the store is unchanged when
+// it is refused.
+Status insert_locked(std::vector<CartesianState>& states, UniformGrid& grid_of, const std::string& satellite_id,
+                     const CartesianState& teme) {
   const double t = teme.epoch.days_since_1950;
-
-  std::unique_lock states_guard(b.states_lock_);
-  std::vector<CartesianState>& states = b.states_;
-
   std::size_t i = 0;
   std::optional<CartesianState> replaced;
-  if (!states.empty()) {
+  if (!states.empty() && epoch_order::strictly_after(t, states.back().epoch.days_since_1950)) {
+    i = states.size();  // the usual build: appended after the last state
+  } else if (!states.empty()) {
     const std::size_t base = locate_epoch(states, t);
     const double at = states[base].epoch.days_since_1950;
     if (epoch_order::equals(at, t)) {
@@ -118,18 +118,43 @@ Status Ephemeris::add_state(const CartesianState& state) {
   }
   if (!replaced) states.insert(states.begin() + static_cast<std::ptrdiff_t>(i), teme);
 
-  std::unique_lock grid_guard(b.grid_lock_);
-  auto grid = updated_grid(b.grid_, states, i, !replaced && i + 1 == states.size());
+  auto grid = updated_grid(grid_of, states, i, !replaced && i + 1 == states.size());
   if (!grid) {
     // Refused: put the list back as it was; readers never saw the change.
     if (replaced)
       states[i] = *replaced;
     else
       states.erase(states.begin() + static_cast<std::ptrdiff_t>(i));
-    return err(fmt::format("Ephemeris {}: cannot store the state at {} days since 1950: {}", b.satellite_id_, t,
+    return err(fmt::format("Ephemeris {}: cannot store the state at {} days since 1950: {}", satellite_id, t,
                            grid.error()));
   }
-  b.grid_ = *grid;
+  grid_of = *grid;
+  return {};
+}
+
+}  // namespace
+
+Status Ephemeris::add_state(const CartesianState& state) {
+  EphemerisHandle& b = *body_;
+  if (!std::isfinite(state.epoch.days_since_1950)) return non_finite_epoch(b.satellite_id_, state.epoch);
+  // The rotation reads nothing of the store, so it runs before the locks are taken.
+  const CartesianState teme = state.to_frame(ReferenceFrame::TEME);
+  std::unique_lock states_guard(b.states_lock_);
+  std::unique_lock grid_guard(b.grid_lock_);
+  return insert_locked(b.states_, b.grid_, b.satellite_id_, teme);
+}
+
+Status Ephemeris::add_states(std::span<const CartesianState> states) {
+  EphemerisHandle& b = *body_;
+  for (const CartesianState& s : states)
+    if (!std::isfinite(s.epoch.days_since_1950)) return non_finite_epoch(b.satellite_id_, s.epoch);
+  std::unique_lock states_guard(b.states_lock_);
+  std::unique_lock grid_guard(b.grid_lock_);
+  b.states_.reserve(b.states_.size() + states.size());
+  for (const CartesianState& s : states) {
+    auto added = insert_locked(b.states_, b.grid_, b.satellite_id_, s.to_frame(ReferenceFrame::TEME));
+    if (!added) return added;
+  }
   return {};
 }
 

@@ -69,6 +69,10 @@ class Ephemeris {
   // a neighbour cannot be computed because their time systems do not convert (the epoch
   // difference's error text).
   Status add_state(const CartesianState& state);
+  // add_state of each state in turn under one taking of the locks (a build); the first
+  // refusal ends it, the states before it stored. Refused at once, nothing stored: a day
+  // count that is not finite.
+  Status add_states(std::span<const CartesianState> states);
 
   std::size_t get_number_of_states() const;
   // True when the day count lies within [first, last] stored epoch (1e-10 day tolerance

@@ -43,9 +43,10 @@ void squared_radius_bounds(const Point (&q)[4], int splits, double& lo, double& 
                        (2.0 * d13 + 3.0 * d22) / 5.0,
                        d23,
                        d33};
+  // Plain comparisons (the states are finite here): the library's fmin and fmax are calls.
   for (double v : c) {
-    lo = std::fmin(lo, v);
-    hi = std::fmax(hi, v);
+    lo = v < lo ? v : lo;
+    hi = v > hi ? v : hi;
   }
 }
 
