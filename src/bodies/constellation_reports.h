@@ -3,21 +3,24 @@
 // member from one ground site, and manoeuvres of every member against a later version of
 // the constellation.
 //
-// Each report first obtains the ephemerides it needs through the members' own caches
-// (constellation_ephemerides.h; members' caches are written, except by the close-approach
-// report against one) and then runs the searches of src/events on the process-wide pool.
-// Every member is paired with its ephemeris directly, so members held under keys other
-// than their satellite ids take part like any other. Partial results are joined in index
-// order, so a report is the same at any thread count. Records name satellites by the ids
-// stored in the ephemerides.
+// Every report answers for the window [start, end] it is asked for. The pair reports lay
+// the target and every member on the window's screening grid (approach_tracks.h: a cache
+// holding that grid is used as it is, a cache covering the window gives the states it
+// stores on the grid's epochs, otherwise the grid is built and cached; the close-approach
+// report against one builds on copies, so the members' caches do not change) and answer
+// with the propagators on the process-wide pool; the access report samples each member's
+// propagator directly. Every member is paired with its track directly, so members held
+// under keys other than their satellite ids take part like any other. Partial results are
+// joined in index order, so a report is the same at any thread count. Records name
+// satellites by the ids stored in the ephemerides (access records: the satellites' ids).
 //
-// An end before start gives ephemerides of the single state at start (ephemeris_grid.h;
-// caches covering start are reused), so a report over such a span holds what that instant
-// shows: proximity events of pairs within the threshold at start, in practice nothing else.
+// An end before start gives the instant at start (grids of the single state at start), so
+// a report over such a span holds what that instant shows: proximity events of pairs
+// within the threshold at start, in practice nothing else.
 //
-// Errors (texts): a request that cannot make an ephemeris grid (an epoch that is not
-// finite, end equal to start, a step or minimum duration that is zero, negative or not a
-// number, a grid of too many epochs), and the errors of the searches (a scan that cannot
+// Errors (texts): a request that cannot make a grid (an epoch that is not finite, a span
+// shorter than the epoch tolerance, a step or minimum duration that is zero, negative or not
+// a number, a grid of too many epochs), and the errors of the searches (a scan that cannot
 // advance). Panic: a satellite whose propagator holds no TLE.
 #pragma once
 
@@ -31,14 +34,11 @@
 
 namespace orv {
 
-// Ephemeris step of the horizon-access report: half the minimum duration.
-inline constexpr double kAccessStepFactor = 0.5;
-
 // Close approaches of every member to `target` below distance_threshold (km), the target
-// as primary. The target's ephemeris is built at the screening step (its cache is
-// written). Members take part when both they and the target have elements and the
-// member's satellite id differs from the target's; their ephemerides are built on copies,
-// so the members' caches do not change. Each pair is answered by the propagators, the
+// as primary. The target's track is made first (its cache may be written). Members take
+// part when both they and the target have elements and the member's satellite id differs
+// from the target's; their tracks are made on copies, so the members' caches do not
+// change. Each pair is answered by the propagators, the
 // ephemerides filtering (approach_tracks.h). A member whose trajectory's radius band lies
 // farther than the threshold from the target's (radius_band.h) is not searched; that
 // changes no record. Records follow member order. An empty report when the target's
@@ -58,27 +58,32 @@ Result<CloseApproachReport> get_ca_report_vs_one(Constellation& constellation, S
 Result<CloseApproachReport> get_ca_report_vs_many(Constellation& constellation, const Epoch& start, const Epoch& end,
                                                   double distance_threshold);
 
-// Proximity of every member to `target` (the target as primary; no element test, no apsis
-// filter, no id test: a member holding the target itself yields an event against itself).
-// Events follow member order. An empty report when the target's ephemeris cannot be built.
+// Proximity of every member to `target` (the target as primary; no element test, no id
+// test: a member holding the target itself yields an event against itself), as the
+// propagators give it (propagated_proximity.h). Pairs farther apart than the threshold at
+// the window's start, or whose radius bands lie farther apart, hold no event and are not
+// searched. Events follow member order. An empty report when the target has no track.
 Result<ProximityReport> get_proximity_report_vs_one(Constellation& constellation, Satellite& target,
                                                     const Epoch& start, const Epoch& end, double distance_threshold);
 
-// Proximity of every unordered pair (i, j), i < j, member i as primary; events by (i, j).
+// Proximity of every unordered pair (i, j), i < j, member i as primary, as above; events
+// by (i, j).
 Result<ProximityReport> get_proximity_report_vs_many(Constellation& constellation, const Epoch& start,
                                                      const Epoch& end, double distance_threshold);
 
 // Horizon accesses of every member above min_el (deg) from `site`, lasting at least
-// min_duration; the site's and the members' ephemerides use the step 0.5 x min_duration.
-// Accesses are joined in member order, each member's in time order.
+// min_duration, from the member's propagated states (satellite_reports.h); members without
+// a propagator or a state at start take no part. Accesses are joined in member order, each
+// member's in time order.
 Result<HorizonAccessReport> get_horizon_access_report(Constellation& constellation, const Observatory& site,
                                                       const Epoch& start, const Epoch& end, double min_el,
                                                       const TimeSpan& min_duration);
 
-// Manoeuvres: for every member with an ephemeris, the member of `future` under the same
-// key (none: skipped; future members without a current counterpart are never visited),
-// searched with the current ephemeris as primary (distance_threshold km, velocity_threshold
-// m/s). Events follow member order. Both constellations' caches are written.
+// Manoeuvres: for every member with a track, the member of `future` under the same key
+// (none: skipped; future members without a current counterpart are never visited), the
+// current one as primary, from the propagated close approach and states
+// (distance_threshold km, velocity_threshold m/s). Events follow member order. Both
+// constellations' caches may be written.
 Result<ManeuverReport> get_maneuver_events(Constellation& constellation, Constellation& future, const Epoch& start,
                                            const Epoch& end, double distance_threshold, double velocity_threshold);
 
