@@ -23,7 +23,7 @@ from orvantis._orvantis.time import Epoch, TimeSpan
 
 import ca_oracle
 
-START, END = 27088.0, 27089.0 + 150.0 / 86400.0  # 2024-03-01 00:00 UTC, a day and 2.5 minutes
+START, END = 27088.0, 27089.0 + 150.0 / 86400.0  # 2024-02-29 00:00 UTC, a day and 2.5 minutes
 DAY0 = START - (ca_oracle.START_JD - ca_oracle.DS50_JD)  # = 0, days after the oracle's origin
 SITE = ("Boulder", 40.0, -105.0, 1.6)  # geodetic latitude, longitude (deg), height (km)
 # (minimum duration in minutes, minimum elevation in deg): sampling steps of 1, 4 and 10

@@ -21,7 +21,7 @@ from orvantis._orvantis.propagation import PropagationBackend
 from orvantis._orvantis.time import Epoch, TimeSpan
 
 DS50_JD = 2433281.5
-START = 27088.0  # 2024-03-01 00:00 UTC
+START = 27088.0  # 2024-02-29 00:00 UTC
 
 
 def epoch(days):

@@ -22,7 +22,7 @@ using bodies_test::utc;
 using orv::Satellite;
 
 constexpr double kEarthRadius = 6378.135;  // km
-constexpr double kStart = 27088.0;         // 2024-03-01 00:00 UTC
+constexpr double kStart = 27088.0;         // 2024-02-29 00:00 UTC
 
 struct Orbit {
   const char* name;

@@ -14,7 +14,7 @@
 namespace const_test {
 
 inline constexpr double kEarthRadius = 6378.135;  // km, WGS-72
-inline constexpr double kStart = 27088.0;         // 2024-03-01 00:00 UTC
+inline constexpr double kStart = 27088.0;         // 2024-02-29 00:00 UTC
 inline constexpr double kMinute = 1.0 / 1440.0;
 
 inline orv::Epoch utc(double days) { return orv::Epoch(days, orv::TimeSystem::UTC); }
