@@ -46,11 +46,10 @@ TrackEstimate estimate(const Satellite& satellite, std::span<const CartesianStat
   TrackEstimate out;
   out.states = states.size();
   if (!states.empty()) out.first = states.front();
-  out.key = key_of(satellite);
-  out.keyed = static_cast<bool>(key_of(satellite));
+  const SharedKeyHandle key = key_of(satellite);
+  out.key = key;
+  out.keyed = key != nullptr;
   auto as_is = [&]() {
-    out.propagated = false;
-    out.error = InterpolationError{};
     out.band = radius_band(states);
     return out;
   };
@@ -92,11 +91,7 @@ ApproachTrack track_of(const Satellite& satellite, const Ephemeris& ephemeris, c
         EphemerisPairReader lock(ephemeris, ephemeris);
         return estimate(satellite, lock.first().states);
       });
-  ApproachTrack out{PropagatedTrack{ephemeris, {}, {}, window}, kept->band, {}, false};
-  if (kept->first) {
-    out.first = *kept->first;
-    out.has_first = true;
-  }
+  ApproachTrack out{PropagatedTrack{ephemeris, {}, {}, window}, kept->band, kept->first};
   if (!kept->propagated) return out;
   out.track.error = kept->error;
   const InertialPropagator source = *satellite.propagator();
@@ -107,11 +102,11 @@ ApproachTrack track_of(const Satellite& satellite, const Ephemeris& ephemeris, c
 }  // namespace
 
 bool apart_at_first_state(const ApproachTrack& a, const ApproachTrack& b, double distance) {
-  if (!a.has_first || !b.has_first) return false;
-  if (a.first.epoch.days_since_1950 != b.first.epoch.days_since_1950 ||
-      a.first.epoch.time_system != b.first.epoch.time_system)
+  if (!a.first || !b.first) return false;
+  if (a.first->epoch.days_since_1950 != b.first->epoch.days_since_1950 ||
+      a.first->epoch.time_system != b.first->epoch.time_system)
     return false;
-  return a.first.position.distance(b.first.position) > distance;
+  return a.first->position.distance(b.first->position) > distance;
 }
 
 ApproachTrack approach_track(const Satellite& satellite, const Ephemeris& ephemeris) {
@@ -125,7 +120,7 @@ Result<GridEpochs> screening_grid(const Epoch& start, const Epoch& end) {
 std::optional<ApproachTrack> screening_track(Satellite& satellite, const GridEpochs& grid) {
   const SearchWindow window{grid.days.front(), grid.days.back()};
   if (auto held = satellite.cache_on_grid(grid, true)) return track_of(satellite, *held, window);
-  const auto cover = satellite.cache_covering(std::fmin(window.first, window.last), std::fmax(window.first, window.last));
+  const auto cover = satellite.cache_covering(window.first, window.last);  // a grid's days ascend
   if (!satellite.propagates()) {
     if (!cover) return std::nullopt;
     return track_of(satellite, *cover, window);

@@ -36,10 +36,9 @@ struct ApproachTrack {
   // The band of distances from the Earth's centre that the trajectory stays within
   // (radius_band.h; the interpolated one when there is no error estimate).
   RadiusBand band;
-  // The first stored state (the window's start on a report grid), and whether the
-  // ephemeris holds any.
-  CartesianState first;
-  bool has_first = false;
+  // The first stored state (the window's start on a report grid); none when the ephemeris
+  // holds none.
+  std::optional<CartesianState> first;
 
   bool propagated() const { return static_cast<bool>(track.propagate); }
 };

@@ -85,8 +85,7 @@ Status check_access_request(const Epoch& start, const Epoch& end, const TimeSpan
   if (!(min_duration.in_days() > 0.0))
     return err(fmt::format("Access report minimum duration must be a positive number of days, got {}",
                            min_duration.in_days()));
-  const TimeSpan step = TimeSpan::from_days(
-      std::fmin(std::fmax(0.5 * min_duration.in_days(), kLeastPropagatedStepDays), kScanStepDays));
+  const TimeSpan step = TimeSpan::from_days(propagated_access_step_days(min_duration.in_days()));
   if (auto checked = check_grid_request(start, end, step, "Ephemeris"); !checked) return checked;
   auto grid = ephemeris_grid_step(start, end, step, "Ephemeris");
   if (!grid) return std::move(grid).take_error();

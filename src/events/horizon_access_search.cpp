@@ -381,6 +381,11 @@ Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Eph
   return accesses_over(scan, start, end, step, min_duration, false);
 }
 
+double propagated_access_step_days(double min_duration_days) {
+  constexpr double kLeastStepDays = 1.0 / 1440.0;  // one minute
+  return std::fmin(std::fmax(0.5 * min_duration_days, kLeastStepDays), kScanStepDays);
+}
+
 Result<std::vector<HorizonAccess>> get_propagated_horizon_accesses(const std::string& satellite_id,
                                                                    const EpochStates& satellite,
                                                                    const std::string& site_id,
@@ -395,7 +400,7 @@ Result<std::vector<HorizonAccess>> get_propagated_horizon_accesses(const std::st
   const StateSource sensor_states{site_id, from(site)};
   const StateSource sat_states{satellite_id, from(satellite)};
   const Scanner scan(sensor_states, sat_states, min_el);
-  const double step = std::fmin(std::fmax(0.5 * duration_days, kLeastPropagatedStepDays), kScanStepDays);
+  const double step = propagated_access_step_days(duration_days);
   // An end before start: the window is the instant at start.
   const Epoch last = end.days_since_1950 < start.days_since_1950 ? start : end;
   auto found = accesses_over(scan, start, last, step, min_duration, true);

@@ -56,8 +56,9 @@ Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(const Eph
 // A trajectory as a function of the epoch: the TEME state there, none where it has none.
 using EpochStates = std::function<std::optional<CartesianState>(const Epoch&)>;
 
-// The least sampling step of the propagated search (days): one minute.
-inline constexpr double kLeastPropagatedStepDays = 1.0 / 1440.0;
+// The sampling step (days) of the propagated search below for a minimum duration (days):
+// min(max(min_duration / 2, 1 minute), 10 minutes).
+double propagated_access_step_days(double min_duration_days);
 
 // Every access of a satellite (TEME states from `satellite`, a propagator) above min_el
 // (deg) from a ground site (TEME states from `site`) inside the window [start, end], in

@@ -20,19 +20,14 @@ struct Candidate {
   ObservationAssociation association;
 };
 
-// Whether a satellite within `bound` km of TEME position p may give one of the
-// collection's observations a residual under the Low line: the residual range is the
-// distance from the satellite to the point of the line of sight at the satellite's own
-// distance from the observer, which moves by at most twice as much as the satellite.
-bool may_associate(const ObservationCollection& collection, const CartesianVector& p, double bound) {
+// Whether a satellite within `bound` km of TEME state s may give one of the collection's
+// observations a residual under the Low line: the residual range is the distance from the
+// satellite to its pseudo-observed point (observation_residual.h), which moves by at most
+// twice as much as the satellite.
+bool may_associate(const ObservationCollection& collection, const CartesianState& s, double bound) {
   const double reach = kSingleSatelliteThresholds.low + 2.0 * bound;
-  for (const Observation& o : collection.observations()) {
-    const CartesianVector& site = o.observer_teme_position();
-    const CartesianVector& u = o.observed_teme_topocentric().observed_direction();
-    const double rho = p.distance(site);
-    const CartesianVector seen(site.x + rho * u.x, site.y + rho * u.y, site.z + rho * u.z);
-    if (!(seen.distance(p) > reach)) return true;
-  }
+  for (const Observation& o : collection.observations())
+    if (!(pseudo_observed_state(o, s).position.distance(s.position) > reach)) return true;
   return false;
 }
 
@@ -47,7 +42,7 @@ std::vector<VisibleMember> visible_members(const ObservationCollection& collecti
     const Satellite& s = *m.satellite;
     if (s.propagates()) {
       if (const auto held = s.cached_state_with_bound(collection.epoch());
-          held && !may_associate(collection, held->state.position, held->bound))
+          held && !may_associate(collection, held->state, held->bound))
         continue;
     }
     auto state = s.exact_state_at_epoch(collection.epoch());
