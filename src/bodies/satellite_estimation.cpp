@@ -1,5 +1,9 @@
 #include "src/bodies/satellite_estimation.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "src/lib/panic.h"
 
 namespace orv {
@@ -66,8 +70,17 @@ Result<TLE> new_with_delta_x(const TLE& tle, const std::vector<double>& delta_x,
   ForceProperties forces = tle.force_properties;
   if (use_drag) forces.drag_coefficient += delta_x[6];
   if (use_srp) forces.srp_coefficient += delta_x.back();
-  const KeplerianState state(base.epoch, EquinoctialElements::from_array(values).to_keplerian(), ReferenceFrame::TEME,
-                             base.keplerian_type);
+  const KeplerianElements elements = EquinoctialElements::from_array(values).to_keplerian();
+  // A correction that leaves no elliptic orbit (a semi-major axis at or below zero, an
+  // eccentricity of 1 or more, or anything not finite) cannot be applied: it is reported as the estimator reports a correction it
+  // could not compute, not as the element loader's complaint about its numbers.
+  const std::array<double, 6> numbers = {elements.semi_major_axis, elements.eccentricity, elements.inclination,
+                                         elements.raan, elements.argument_of_perigee, elements.mean_anomaly};
+  const bool finite_forces = std::isfinite(forces.drag_coefficient) && std::isfinite(forces.srp_coefficient);
+  if (!finite_forces || !(elements.semi_major_axis > 0.0) || !(elements.eccentricity < 1.0) ||
+      !std::all_of(numbers.begin(), numbers.end(), [](double v) { return std::isfinite(v); }))
+    return err(kUncomputableCorrection);
+  const KeplerianState state(base.epoch, elements, ReferenceFrame::TEME, base.keplerian_type);
   return sibling(tle, state, forces);
 }
 

@@ -13,8 +13,9 @@
 //   x    += dx (applied in equinoctial space)
 // solve() iterates at the epoch of the latest observation; with estimate_maneuver it
 // first searches the epoch of an impulsive manoeuvre before the earliest observation
-// (golden-section search over 0.75 of the a priori period, each candidate costed by a
-// fit of the later observations plus anchor observations of the a priori orbit), then fits
+// (over 0.75 of the a priori period: a grid in true anomaly, then golden-section and
+// V-vertex refinement of its lowest local minima, epoch_search.h; each candidate costed by
+// a fit of the later observations plus anchor observations of the a priori orbit), then fits
 // the post-manoeuvre orbit and reports the velocity change in the a priori orbit's radial,
 // in-track and cross-track axes.
 //

@@ -194,7 +194,7 @@ Status BatchLeastSquares::compute_delta_x(bool& converging) {
   else
     delta_x.reset();
   bls::write_timing(timing, "solve", stage);
-  if (!delta_x) return err("Unable to compute delta_x");
+  if (!delta_x) return err(kUncomputableCorrection);
   bls::write_timing(timing, "iteration_total", iteration_clock);
   return {};
 }

@@ -1,5 +1,5 @@
-// Manoeuvre estimation of BatchLeastSquares: the golden-section search for the epoch of an
-// impulsive manoeuvre, the cost of a candidate epoch, the anchor observations that pin the
+// Manoeuvre estimation of BatchLeastSquares: the search for the epoch of an impulsive
+// manoeuvre, the cost of a candidate epoch, the anchor observations that pin the
 // pre-manoeuvre orbit there, and the final post-manoeuvre fit with its velocity change.
 #include <fmt/format.h>
 
@@ -8,6 +8,7 @@
 
 #include "saal/src/astro.h"
 #include "src/estimation/batch_least_squares/batch_least_squares.h"
+#include "src/estimation/batch_least_squares/epoch_search.h"
 #include "src/estimation/batch_least_squares/fit_epochs.h"
 #include "src/estimation/batch_least_squares/tle_observation.h"
 
@@ -15,9 +16,10 @@ namespace orv {
 
 namespace {
 
-constexpr double kGoldenRatio = 1.618033988749895;
 constexpr double kSearchFractionOfPeriod = 0.75;
 constexpr double kSearchResolutionMinutes = 1.0;
+constexpr double kGridCellsPerRevolution = 16.0;  // grid spacing at most 22.5 deg of true anomaly
+constexpr std::size_t kRefinedMinima = 3;
 constexpr std::size_t kMinimumAnchors = 5;
 constexpr double kAnchorNoise = 0.001;      // deg
 constexpr double kAnchorHalfSpread = 0.2;   // deg of longitude
@@ -101,46 +103,27 @@ Status BatchLeastSquares::solve_with_maneuver() {
   const double mean_motion = prior->elements.get_mean_motion(prior->keplerian_type);
   if (observations.empty()) return err("No observations");
 
-  // Golden-section search of the cost over [earliest - 0.75 P, earliest].
+  // The cost over [earliest - 0.75 P, earliest] has side minima about 73 deg of true anomaly
+  // either side of the true epoch (and 180 deg away for cross-track burns), nearly as deep
+  // as the true one: the search samples it on a grid fine enough to separate them and
+  // refines the lowest few (global_minimum). The mean anomaly at the start of the interval
+  // places the grid (two-body motion at the a priori mean motion).
   const Epoch earliest = bls::earliest_epoch(observations);
   const double period_minutes = 1440.0 / mean_motion;
-  Epoch lo = earliest - TimeSpan::from_minutes(kSearchFractionOfPeriod * period_minutes);
-  Epoch hi = earliest;
-  auto width = [&]() -> Result<TimeSpan> { return hi.minus(lo); };
-  auto golden_part = [&](const TimeSpan& w) { return TimeSpan::from_days(w.in_days() / kGoldenRatio); };
-
-  auto w = width();
-  if (!w) return std::move(w).take_error();
-  Epoch c = hi - golden_part(*w);
-  auto fc = solve_at_maneuver_epoch(c);
-  if (!fc) return std::move(fc).take_error();
-  Epoch d = lo + golden_part(*w);
-  auto fd = solve_at_maneuver_epoch(d);
-  if (!fd) return std::move(fd).take_error();
-  double f_c = *fc, f_d = *fd;
-  while (w->in_minutes() > kSearchResolutionMinutes) {
-    if (f_d > f_c) {
-      hi = d;
-      d = c;
-      f_d = f_c;
-      if (w = width(); !w) return std::move(w).take_error();
-      c = hi - golden_part(*w);
-      auto f = solve_at_maneuver_epoch(c);
-      if (!f) return std::move(f).take_error();
-      f_c = *f;
-    } else {
-      lo = c;
-      c = d;
-      f_c = f_d;
-      if (w = width(); !w) return std::move(w).take_error();
-      d = lo + golden_part(*w);
-      auto f = solve_at_maneuver_epoch(d);
-      if (!f) return std::move(f).take_error();
-      f_d = *f;
-    }
-    if (w = width(); !w) return std::move(w).take_error();
-  }
-  const Epoch t = lo + TimeSpan::from_days(w->in_days() / 2.0);
+  const Epoch lo = earliest - TimeSpan::from_minutes(kSearchFractionOfPeriod * period_minutes);
+  bls::EpochSearch search;
+  search.width = kSearchFractionOfPeriod * period_minutes;
+  const auto start_offset = lo.minus(prior->epoch);
+  const double m0 = start_offset ? prior->elements.mean_anomaly + 360.0 * start_offset->in_minutes() / period_minutes
+                                 : std::numeric_limits<double>::quiet_NaN();
+  search.samples = bls::anomaly_grid(search.width, period_minutes, prior->elements.eccentricity, m0,
+                                     kGridCellsPerRevolution);
+  search.tolerance = kSearchResolutionMinutes;
+  search.candidates = kRefinedMinima;
+  auto offset = bls::global_minimum(
+      search, [&](double minutes) { return solve_at_maneuver_epoch(lo + TimeSpan::from_minutes(minutes)); });
+  if (!offset) return std::move(offset).take_error();
+  const Epoch t = lo + TimeSpan::from_minutes(*offset);
 
   // The post-manoeuvre fit to the anchors and the observations after t.
   const std::vector<Observation> post = bls::observations_after(observations, t);

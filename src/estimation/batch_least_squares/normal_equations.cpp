@@ -47,7 +47,9 @@ std::optional<Eigen::VectorXd> solve_normal_equations(const Eigen::MatrixXd& n, 
   const Eigen::MatrixXd& factor = llt.matrixLLT();
   for (Eigen::Index k = 0; k < factor.rows(); ++k)
     if (!(factor(k, k) > 0.0) || !std::isfinite(factor(k, k))) return std::nullopt;
-  return Eigen::VectorXd(llt.solve(b));
+  Eigen::VectorXd x = llt.solve(b);
+  if (!x.allFinite()) return std::nullopt;  // pivots too small for the right-hand side
+  return x;
 }
 
 }  // namespace orv::bls

@@ -32,7 +32,8 @@ NormalEquations form_normal_equations(const Eigen::MatrixXd& h, const std::vecto
                                       const std::vector<double>& dy);
 
 // The solution of n x = b through the Cholesky factor of n; none when a pivot is not
-// strictly positive (n not positive definite, or not a number).
+// strictly positive (n not positive definite, or not a number), or when the solution is
+// not finite (pivots too small for b).
 std::optional<Eigen::VectorXd> solve_normal_equations(const Eigen::MatrixXd& n, const Eigen::VectorXd& b);
 
 }  // namespace orv::bls
