@@ -108,7 +108,7 @@ Result<CrossTagReport> detect_cross_tags(Constellation& constellation, Satellite
       evidence.push_back(collection_evidence(constellation, collection, uct, candidate));
     if (auto analysis = tally_candidate(candidate, std::move(evidence))) analyses.push_back(std::move(*analysis));
   }
-  return decide_cross_tag(uct.id, std::move(analyses), confidence);
+  return decide_cross_tag(uct.id, std::move(analyses), events, confidence);
 }
 
 std::vector<CollectionAssociationReport> get_association_reports(const Constellation& constellation,

@@ -15,7 +15,8 @@
 //      associated with the whole constellation (collection_association.h).
 //   3. Each collection votes (cross_tag_voting.h): the track's visibility, the number of
 //      observations the association left unexplained and whether an association names the
-//      candidate decide the vote. The candidates' tallies give the verdict.
+//      candidate decide the vote. The candidates' tallies give the verdict; between equally
+//      confident candidates of one result, the one that stayed nearer the track ranks first.
 // A candidate is named by its satellite id, while associations name members by member key:
 // a member held under another key never collects a CROSS_TAG vote.
 #pragma once

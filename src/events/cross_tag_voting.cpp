@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 namespace orv {
@@ -44,6 +45,61 @@ std::string reason_text(const CandidateAnalysis& best, bool accepted, double con
                      percent(best.confidence), behind, conclusive, best.candidate_id);
 }
 
+// How near candidate `id` stayed to the track: the smallest maximum_distance (km) of the
+// events naming it, NaN distances skipped; NaN when no event (or only NaN) is left.
+double closest_separation(std::span<const ProximityEvent> events, const std::string& id) {
+  double closest = std::nan("");
+  for (const ProximityEvent& e : events)
+    if (e.secondary_id == id && !std::isnan(e.maximum_distance) && !(closest <= e.maximum_distance))
+      closest = e.maximum_distance;
+  return closest;
+}
+
+// The analyses in ranked order (see decide_cross_tag): by confidence, descending, stable;
+// then, inside each run of equal confidence, each result's candidates are put into the places
+// that result holds, nearer first (NaN last), byte order of the id between equal separations.
+std::vector<CandidateAnalysis> ranked(std::vector<CandidateAnalysis> analyses,
+                                      std::span<const ProximityEvent> events) {
+  std::stable_sort(analyses.begin(), analyses.end(),
+                   [](const CandidateAnalysis& a, const CandidateAnalysis& b) { return a.confidence > b.confidence; });
+  const std::size_t n = analyses.size();
+  std::vector<double> separation(n);
+  for (std::size_t i = 0; i < n; ++i) separation[i] = closest_separation(events, analyses[i].candidate_id);
+  const auto nearer = [&](std::size_t i, std::size_t j) {
+    const bool nan_i = std::isnan(separation[i]);
+    const bool nan_j = std::isnan(separation[j]);
+    if (nan_i != nan_j) return nan_j;
+    if (!nan_i && separation[i] != separation[j]) return separation[i] < separation[j];
+    return analyses[i].candidate_id < analyses[j].candidate_id;
+  };
+
+  std::vector<std::size_t> order(n);  // order[k]: the analysis that goes to place k
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::vector<bool> placed(n, false);
+  for (std::size_t first = 0; first < n;) {
+    std::size_t last = first + 1;
+    while (last < n && analyses[last].confidence == analyses[first].confidence) ++last;
+    for (std::size_t i = first; i < last; ++i) {
+      if (placed[i]) continue;
+      std::vector<std::size_t> places;  // the places of this result in the run, ascending
+      for (std::size_t j = i; j < last; ++j)
+        if (analyses[j].result == analyses[i].result) {
+          places.push_back(j);
+          placed[j] = true;
+        }
+      std::vector<std::size_t> by_nearness = places;
+      std::stable_sort(by_nearness.begin(), by_nearness.end(), nearer);
+      for (std::size_t k = 0; k < places.size(); ++k) order[places[k]] = by_nearness[k];
+    }
+    first = last;
+  }
+
+  std::vector<CandidateAnalysis> out;
+  out.reserve(n);
+  for (std::size_t k : order) out.push_back(std::move(analyses[k]));
+  return out;
+}
+
 }  // namespace
 
 const char* cross_tag_vote(bool track_visible, std::size_t orphan_count, bool candidate_matched) {
@@ -74,11 +130,10 @@ std::optional<CandidateAnalysis> tally_candidate(std::string candidate_id, std::
 }
 
 CrossTagReport decide_cross_tag(std::string uct_id, std::vector<CandidateAnalysis> analyses,
-                                double confidence_threshold) {
+                                std::span<const ProximityEvent> events, double confidence_threshold) {
   if (analyses.empty())
     return empty_report(std::move(uct_id), CrossTagResult::NoObservationsDuringProximity, kNoObservationsReason);
-  std::stable_sort(analyses.begin(), analyses.end(),
-                   [](const CandidateAnalysis& a, const CandidateAnalysis& b) { return a.confidence > b.confidence; });
+  analyses = ranked(std::move(analyses), events);
   const CandidateAnalysis& best = analyses.front();
   const bool accepted = !(confidence_threshold > best.confidence);
 

@@ -10,16 +10,21 @@
 //   INCONCLUSIVE  anything else.
 // A candidate with R real and X cross-tag votes (T = R + X > 0) is a RealUCT candidate
 // when R > 0, with confidence R / T, else a CrossTag candidate with confidence X / T. The
-// candidate of highest confidence (ties: the earlier candidate) decides; it is accepted
-// unless its confidence is below the threshold.
+// candidate of highest confidence decides; it is accepted unless its confidence is below
+// the threshold. Among candidates of equal confidence and equal result, the one that stayed
+// nearest to the track (the smaller greatest separation of its proximity event) ranks first:
+// two neighbours that both explain every frame are told apart by which one the track flew
+// with; byte order of the id decides only between equally near ones.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "src/events/cross_tag.h"
+#include "src/events/event_records.h"
 
 namespace orv {
 
@@ -31,14 +36,21 @@ const char* cross_tag_vote(bool track_visible, std::size_t orphan_count, bool ca
 // conclusive. The evidence is kept in the analysis.
 std::optional<CandidateAnalysis> tally_candidate(std::string candidate_id, std::vector<CrossTagEvidence> evidence);
 
-// The verdict on track `uct_id` from the candidates' tallies, given in candidate order:
-// ranked by confidence, descending, equal confidences keeping their order; the best is
-// accepted unless confidence_threshold > its confidence (a NaN threshold accepts), else
-// the verdict is InsufficientEvidence. The best candidate's id, counts and evidence are
-// reported either way, all tallies in ranked order. No tallies: the
+// The verdict on track `uct_id` from the candidates' tallies, given in candidate order
+// (ascending id), and the proximity events the candidates came from (`secondary_id` = the
+// candidate id, `maximum_distance` in km).
+// Ranking: a stable sort by confidence, descending (equal confidences keep candidate order);
+// then, within each run of equal confidence, the candidates of one result are reordered
+// among the places that result already holds, by (separation, id): the separation of a
+// candidate is the smallest `maximum_distance` of its events (several events under one id:
+// the smallest; NaN distances are skipped; none left: NaN), NaN separations last, ids in
+// byte order. Candidates of equal confidence but different results keep their relative order.
+// The best (first) is accepted unless confidence_threshold > its confidence (a NaN threshold
+// accepts), else the verdict is InsufficientEvidence. The best candidate's id, counts and
+// evidence are reported either way, all tallies in ranked order. No tallies: the
 // NoObservationsDuringProximity report.
 CrossTagReport decide_cross_tag(std::string uct_id, std::vector<CandidateAnalysis> analyses,
-                                double confidence_threshold);
+                                std::span<const ProximityEvent> events, double confidence_threshold);
 
 // The report when no catalogued satellite came close: NoProximityFound, no candidate,
 // confidence 0, no counts, no evidence.

@@ -64,11 +64,12 @@ TEST(CrossTagDetection, AssociationsNameMembersByKey) {
 }
 
 // Two members, each seen and explained in every frame: both candidates vote CROSS_TAG with
-// confidence 1, and the id first in byte order ("Zulu" < "alpha") is the best candidate.
-TEST(CrossTagDetection, EqualConfidencesGoToTheFirstIdInByteOrder) {
+// confidence 1. The track flies 1.2 km from "alpha" and 2.4 km from "Zulu": the nearer one is
+// the best candidate, though "Zulu" comes first in byte order ("Zulu" < "alpha").
+TEST(CrossTagDetection, EqualConfidencesGoToTheNearerCandidate) {
   const orv::Sensor sensor(0.01);
   const orv::Satellite a = iss_ahead(25544, 0.0, "alpha");
-  const orv::Satellite b = iss_ahead(90011, 2.4, "Zulu");
+  const orv::Satellite b = iss_ahead(90011, 3.6, "Zulu");
   orv::Constellation constellation;
   constellation.add("alpha", a);
   constellation.add("Zulu", b);
@@ -80,10 +81,10 @@ TEST(CrossTagDetection, EqualConfidencesGoToTheFirstIdInByteOrder) {
   }
   const orv::CrossTagReport r = detect(constellation, uct, obs);
   EXPECT_EQ(r.result, CrossTagResult::CrossTag) << r.reason;
-  EXPECT_EQ(r.approved_candidate_id, "Zulu");
+  EXPECT_EQ(r.approved_candidate_id, "alpha");
   ASSERT_EQ(r.all_candidates.size(), 2u);
-  EXPECT_EQ(r.all_candidates[0].candidate_id, "Zulu");
-  EXPECT_EQ(r.all_candidates[1].candidate_id, "alpha");
+  EXPECT_EQ(r.all_candidates[0].candidate_id, "alpha");
+  EXPECT_EQ(r.all_candidates[1].candidate_id, "Zulu");
   for (const orv::CandidateAnalysis& c : r.all_candidates) {
     EXPECT_EQ(c.cross_tag_votes, obs.size() / 2);
     for (const orv::CrossTagEvidence& e : c.evidence) {

@@ -95,6 +95,15 @@ TEST(CrossTagTally, OnlyInconclusiveVotesGiveNoAnalysis) {
   EXPECT_FALSE(orv::tally_candidate("sat-a", {}));
 }
 
+orv::ProximityEvent event(const std::string& secondary_id, double maximum_distance) {
+  orv::ProximityEvent e;
+  e.primary_id = "uct-1";
+  e.secondary_id = secondary_id;
+  e.minimum_distance = 0.0;
+  e.maximum_distance = maximum_distance;
+  return e;
+}
+
 struct VerdictCase {
   const char* name;
   std::vector<CandidateAnalysis> analyses;  // in candidate order
@@ -123,7 +132,7 @@ TEST(CrossTagVerdict, Table) {
       {"a cross-tag candidate below an impossible threshold counts its cross-tag votes",
        {tally("sat-a", {"CROSS_TAG", "CROSS_TAG"})}, 1.5, CrossTagResult::InsufficientEvidence, "sat-a", {"sat-a"},
        "Confidence 100.0% below threshold 150.0% (2 of 2 conclusive votes) vs sat-a"},
-      {"equal confidences keep candidate order",
+      {"equally near candidates of equal confidence keep candidate order",
        {tally("sat-a", {"CROSS_TAG"}), tally("sat-b", {"CROSS_TAG", "CROSS_TAG"})}, 0.75, CrossTagResult::CrossTag,
        "sat-a", {"sat-a", "sat-b"},
        "Cross-tag detected with 100.0% confidence (1 of 1 conclusive votes) - likely same as sat-a"},
@@ -136,7 +145,10 @@ TEST(CrossTagVerdict, Table) {
   };
   for (const VerdictCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const orv::CrossTagReport r = orv::decide_cross_tag("uct-1", c.analyses, c.threshold);
+    // Every candidate equally near (5 km): the ranking rests on confidence and id alone.
+    std::vector<orv::ProximityEvent> events;
+    for (const CandidateAnalysis& a : c.analyses) events.push_back(event(a.candidate_id, 5.0));
+    const orv::CrossTagReport r = orv::decide_cross_tag("uct-1", c.analyses, events, c.threshold);
     EXPECT_EQ(r.uct_id, "uct-1");
     EXPECT_EQ(r.result, c.result);
     ASSERT_TRUE(r.approved_candidate_id);  // present even when not accepted
@@ -154,8 +166,54 @@ TEST(CrossTagVerdict, Table) {
   }
 }
 
+// Ties of confidence. Candidates come in candidate order (ascending id; one case gives them the
+// other way round to show that the id, not the given order, decides); events give each
+// candidate's greatest separation from the track (km); several events under one id count by
+// the smallest.
+struct TieCase {
+  const char* name;
+  std::vector<CandidateAnalysis> analyses;
+  std::vector<orv::ProximityEvent> events;
+  std::vector<std::string> ranked;
+};
+
+TEST(CrossTagVerdict, TiesGoToTheNearerCandidateOfTheSameResult) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::string> cross = {"CROSS_TAG", "CROSS_TAG"};
+  const std::vector<std::string> real = {"REAL_UCT"};
+  const TieCase cases[] = {
+      {"the farther one has the smaller id: the nearer ranks first",
+       {tally("18330", cross), tally("49248", cross)}, {event("18330", 44.0), event("49248", 0.001)},
+       {"49248", "18330"}},
+      {"equal separations: byte order of the id", {tally("b", cross), tally("a", cross)},
+       {event("b", 3.0), event("a", 3.0)}, {"a", "b"}},
+      {"equal confidence, different results: id order, whatever the separations",
+       {tally("sat-a", cross), tally("sat-b", real)}, {event("sat-a", 9.0), event("sat-b", 1.0)},
+       {"sat-a", "sat-b"}},
+      {"each result reordered among its own places",
+       {tally("a", real), tally("b", cross), tally("c", real), tally("d", cross)},
+       {event("a", 4.0), event("b", 3.0), event("c", 2.0), event("d", 1.0)}, {"c", "d", "a", "b"}},
+      {"separation never beats confidence",
+       {tally("a", cross), tally("b", {"CROSS_TAG", "INCONCLUSIVE"}), tally("c", {"REAL_UCT", "CROSS_TAG"})},
+       {event("a", 9.0), event("b", 8.0), event("c", 0.1)}, {"b", "a", "c"}},
+      {"several events under one id: the smallest counts", {tally("a", cross), tally("b", cross)},
+       {event("a", 5.0), event("b", 9.0), event("b", 2.0)}, {"b", "a"}},
+      {"NaN separations and candidates without an event rank last",
+       {tally("a", cross), tally("b", cross), tally("c", cross), tally("d", cross)},
+       {event("a", nan), event("b", 7.0), event("d", nan), event("d", 8.0)}, {"b", "d", "a", "c"}},
+  };
+  for (const TieCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const orv::CrossTagReport r = orv::decide_cross_tag("uct-1", c.analyses, c.events, 0.75);
+    ASSERT_EQ(r.all_candidates.size(), c.ranked.size());
+    for (std::size_t i = 0; i < c.ranked.size(); ++i) EXPECT_EQ(r.all_candidates[i].candidate_id, c.ranked[i]);
+    EXPECT_EQ(r.approved_candidate_id, c.ranked.front());
+    EXPECT_EQ(r.confidence, r.all_candidates.front().confidence);
+  }
+}
+
 TEST(CrossTagVerdict, NoTalliesAndNoProximity) {
-  const orv::CrossTagReport none = orv::decide_cross_tag("uct-1", {}, 0.75);
+  const orv::CrossTagReport none = orv::decide_cross_tag("uct-1", {}, {}, 0.75);
   const orv::CrossTagReport far = orv::no_proximity_report("uct-1");
   struct Case {
     const orv::CrossTagReport* report;
