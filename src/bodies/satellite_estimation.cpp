@@ -80,8 +80,12 @@ Result<TLE> new_with_delta_x(const TLE& tle, const std::vector<double>& delta_x,
   if (!finite_forces || !(elements.semi_major_axis > 0.0) || !(elements.eccentricity < 1.0) ||
       !std::all_of(numbers.begin(), numbers.end(), [](double v) { return std::isfinite(v); }))
     return err(kUncomputableCorrection);
+  // The base set loads, so a corrected set that does not (a drag term that no orbit
+  // survives, say) fails through the correction alone.
   const KeplerianState state(base.epoch, elements, ReferenceFrame::TEME, base.keplerian_type);
-  return sibling(tle, state, forces);
+  auto corrected = sibling(tle, state, forces);
+  if (!corrected) return err(kUncomputableCorrection);
+  return corrected;
 }
 
 Result<std::vector<PerturbedSatellite>> build_perturbed_satellites(const Satellite& satellite, bool use_drag,

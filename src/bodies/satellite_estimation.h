@@ -41,8 +41,8 @@ Result<std::vector<PerturbedSatellite>> build_perturbed_satellites(const TLE& tl
 // coefficient when use_srp), loaded as a new set in frame TEME. A delta_x shorter than 6
 // entries (7 with use_drag) is a broken invariant (Panic "Matrix index out of bounds.").
 // Error: "Unable to compute delta_x" when the corrected elements or coefficients are not
-// finite, the semi-major axis is not positive or the eccentricity is 1 or more; otherwise
-// the load's error text.
+// finite, the semi-major axis is not positive, the eccentricity is 1 or more, or the
+// corrected set does not load; the equinoctial query's text when the base set has none.
 inline constexpr const char* kUncomputableCorrection = "Unable to compute delta_x";
 Result<TLE> new_with_delta_x(const TLE& tle, const std::vector<double>& delta_x, bool use_drag, bool use_srp);
 

@@ -66,3 +66,13 @@ TEST(NormalEquations, NoSolutionWithoutPositiveDefiniteMatrix) {
   not_a_number(1, 1) = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(solve_normal_equations(not_a_number, Eigen::VectorXd::Ones(2)));
 }
+
+TEST(NormalEquations, NoSolutionWhenItIsNotFinite) {
+  // Positive pivots too small for the right-hand side: the solution overflows.
+  Eigen::MatrixXd tiny = Eigen::MatrixXd::Identity(2, 2) * 1e-300;
+  Eigen::VectorXd b(2);
+  b << 1e300, -1e300;
+  EXPECT_FALSE(solve_normal_equations(tiny, b));
+  b << std::numeric_limits<double>::infinity(), 0.0;
+  EXPECT_FALSE(solve_normal_equations(Eigen::MatrixXd::Identity(2, 2), b));
+}

@@ -4,6 +4,7 @@
 // vector geometry for the line of sight.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "src/bodies/satellite_estimation.h"
@@ -111,6 +112,25 @@ TEST(PerturbedSatellites, CorrectionIsAppliedInEquinoctialSpace) {
     for (std::size_t j = 0; j < 6; ++j) EXPECT_NEAR(e[j] - e0[j], dx[j], kRoundTrip[j]) << "component " << j;
     // The receiving set is unchanged.
     EXPECT_EQ(equinoctial_at_epoch(base), e0);
+  }
+}
+
+TEST(PerturbedSatellites, CorrectionLeavingNoOrbitIsNotComputable) {
+  // Corrections that leave no finite elliptic orbit are refused with the estimator's text,
+  // not the element loader's: an eccentricity vector of length >= 1, a mean motion (rev/day)
+  // at or below zero, numbers that are not finite (in the elements or a coefficient), a
+  // drag coefficient that no orbit survives (the set does not load).
+  const TLE base = xp_base();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> cases[] = {
+      {1.5, 0, 0, 0, 0, 0},          {0, 0, 0, 0, 0, -20.0},
+      {0, 0, 0, 0, 0, -1e6},         {nan, 0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 1e308, 0, 1e308}, {0, 0, 0, 0, 0, 0, nan},
+  };
+  for (const auto& dx : cases) {
+    auto corrected = new_with_delta_x(base, dx, dx.size() > 6, false);
+    ASSERT_FALSE(corrected) << dx[0] << " " << dx[5];
+    EXPECT_EQ(corrected.error(), "Unable to compute delta_x");
   }
 }
 
