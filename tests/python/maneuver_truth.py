@@ -112,7 +112,7 @@ class Burn:
         return r, v
 
     def _fit(self, r, v, bstar):
-        """Newton iteration (finite-difference Jacobian) on the mean state."""
+        """Newton iteration (finite-difference Jacobian, backtracking) on the mean state."""
         target = numpy.array(list(r) + list(v))
 
         def state(mean):
@@ -132,8 +132,18 @@ class Burn:
                 shifted = mean.copy()
                 shifted[k] += step
                 jac[:, k] = (state(shifted)[1] - got) / step
-            mean = mean + numpy.linalg.solve(jac, diff)
-        raise AssertionError("post-burn element set did not converge")
+            step = numpy.linalg.solve(jac, diff)
+            # Backtracking: near-equatorial orbits make the element conversion steep.
+            size = numpy.linalg.norm(diff[:3]) + 1e3 * numpy.linalg.norm(diff[3:])
+            for _ in range(30):
+                trial = state(mean + step)[1]
+                if (numpy.linalg.norm((target - trial)[:3]) + 1e3 * numpy.linalg.norm((target - trial)[3:])
+                        < size):
+                    break
+                step = step / 2.0
+            mean = mean + step
+        raise AssertionError(f"post-burn element set did not converge ({max(abs(diff[:3]))} km, "
+                             f"{max(abs(diff[3:]))} km/s)")
 
     def position(self, ds50):
         sat = self.before if ds50 < self.t_burn else self.after
