@@ -13,6 +13,7 @@ import random
 import erfa
 import pytest
 
+from maneuver_truth import site_teme
 from tle_cases import CBERS, ISS, Oracle, as_brouwer_set, with_checksum
 
 from orvantis._orvantis.bodies import Satellite, Sensor
@@ -32,16 +33,6 @@ def epoch_of(lines):
     year = 1900 + yy if yy >= 57 else 2000 + yy
     jd = erfa.cal2jd(year, 1, 1)
     return jd[0] + jd[1] - DS50_JD + doy - 1.0
-
-
-def site_teme(site, ds50):
-    lat, lon, alt = site
-    efg = erfa.gd2gce(6378.135, 1.0 / 298.26, math.radians(lon), math.radians(lat), alt)
-    g = erfa.gmst82(DS50_JD, ds50)
-    c, s = math.cos(g), math.sin(g)
-    up = (math.cos(math.radians(lat)) * math.cos(math.radians(lon) + g),
-          math.cos(math.radians(lat)) * math.sin(math.radians(lon) + g), math.sin(math.radians(lat)))
-    return (c * efg[0] - s * efg[1], s * efg[0] + c * efg[1], efg[2]), up
 
 
 def observe(lines, days, step_s=60.0, noise=None, sigma=0.002, seed=3):
