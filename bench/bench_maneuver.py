@@ -30,17 +30,15 @@ def run_one(shifts, verbose):
     sys.path.insert(0, str(TESTS))
     import maneuver_truth as mt
     from orvantis.estimation import BatchLeastSquares
-    from sgp4.api import WGS72, Satrec
 
     rows = {}
     for name, norad in CLASSES.items():
         lines = mt.sample_lines(norad)
         period = mt.period_minutes(lines)
-        sat = Satrec.twoline2rv(*lines, WGS72)
         right = total = 0
         seconds = 0.0
         for shift in shifts:
-            t_burn = sat.jdsatepoch + sat.jdsatepochF - mt.DS50_JD + 0.5 + shift * period / 1440.0
+            t_burn = mt.element_epoch(norad) + 0.5 + shift * period / 1440.0
             for axis in (1, 2):
                 for size in (1.0, 5.0, 20.0):
                     for lead in (0.05, 0.25, 0.45, 0.70):

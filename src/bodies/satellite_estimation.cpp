@@ -1,9 +1,5 @@
 #include "src/bodies/satellite_estimation.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-
 #include "src/lib/panic.h"
 
 namespace orv {
@@ -70,19 +66,12 @@ Result<TLE> new_with_delta_x(const TLE& tle, const std::vector<double>& delta_x,
   ForceProperties forces = tle.force_properties;
   if (use_drag) forces.drag_coefficient += delta_x[6];
   if (use_srp) forces.srp_coefficient += delta_x.back();
-  const KeplerianElements elements = EquinoctialElements::from_array(values).to_keplerian();
-  // A correction that leaves no elliptic orbit (a semi-major axis at or below zero, an
-  // eccentricity of 1 or more, or anything not finite) cannot be applied: it is reported as the estimator reports a correction it
-  // could not compute, not as the element loader's complaint about its numbers.
-  const std::array<double, 6> numbers = {elements.semi_major_axis, elements.eccentricity, elements.inclination,
-                                         elements.raan, elements.argument_of_perigee, elements.mean_anomaly};
-  const bool finite_forces = std::isfinite(forces.drag_coefficient) && std::isfinite(forces.srp_coefficient);
-  if (!finite_forces || !(elements.semi_major_axis > 0.0) || !(elements.eccentricity < 1.0) ||
-      !std::all_of(numbers.begin(), numbers.end(), [](double v) { return std::isfinite(v); }))
-    return err(kUncomputableCorrection);
-  // The base set loads, so a corrected set that does not (a drag term that no orbit
-  // survives, say) fails through the correction alone.
-  const KeplerianState state(base.epoch, elements, ReferenceFrame::TEME, base.keplerian_type);
+  // The base set loads, so a corrected set that does not (elements that are not finite, no
+  // elliptic orbit, a drag term that no orbit survives) fails through the correction alone:
+  // it is reported as a correction the estimator could not compute, not with the element
+  // loader's complaint about its numbers.
+  const KeplerianState state(base.epoch, EquinoctialElements::from_array(values).to_keplerian(), ReferenceFrame::TEME,
+                             base.keplerian_type);
   auto corrected = sibling(tle, state, forces);
   if (!corrected) return err(kUncomputableCorrection);
   return corrected;

@@ -40,9 +40,9 @@ Result<std::vector<PerturbedSatellite>> build_perturbed_satellites(const TLE& tl
 // the epoch, entry 6 to the drag coefficient when use_drag, the last entry to the SRP
 // coefficient when use_srp), loaded as a new set in frame TEME. A delta_x shorter than 6
 // entries (7 with use_drag) is a broken invariant (Panic "Matrix index out of bounds.").
-// Error: "Unable to compute delta_x" when the corrected elements or coefficients are not
-// finite, the semi-major axis is not positive, the eccentricity is 1 or more, or the
-// corrected set does not load; the equinoctial query's text when the base set has none.
+// Error: "Unable to compute delta_x" when the corrected set does not load (elements or
+// coefficients not finite, no elliptic orbit, a drag term no orbit survives); the
+// equinoctial query's text when the base set has none.
 inline constexpr const char* kUncomputableCorrection = "Unable to compute delta_x";
 Result<TLE> new_with_delta_x(const TLE& tle, const std::vector<double>& delta_x, bool use_drag, bool use_srp);
 

@@ -837,17 +837,24 @@ def match_approaches(truth, reported, scope, distance):
     return missed, invented, off, matched
 
 
+def by_pair(records, index, tally, names=str):
+    """{(i, j): record} of pair records (CloseApproach, ProximityEvent) by the catalogue
+    indices of their primary and secondary; a pair reported twice is a failure."""
+    out = {}
+    for record in records:
+        i, j = index[record.primary_id], index[record.secondary_id]
+        key = (min(i, j), max(i, j))
+        if key in out:
+            tally.failures.append(f"pair {names(key)} reported twice")
+        out[key] = record
+    return out
+
+
 def approaches_of(records, index, day0, tally):
     """{(i, j): (km, seconds after day0)} of CloseApproach records (a pair reported twice is a
     failure)."""
-    out = {}
-    for ca in records:
-        i, j = index[ca.primary_id], index[ca.secondary_id]
-        key = (min(i, j), max(i, j))
-        if key in out:
-            tally.failures.append(f"pair {key} reported twice")
-        out[key] = (ca.distance, seconds_after(ca.epoch, day0))
-    return out
+    return {key: (ca.distance, seconds_after(ca.epoch, day0))
+            for key, ca in by_pair(records, index, tally).items()}
 
 
 def tally_approaches(tally, truth, reported, scope, distance, names):
@@ -905,13 +912,7 @@ def tally_proximity(tally, truth, events, index, window, scope, distance, names)
     """Adds to `tally` the comparison of ProximityEvent records with the oracle's extremes
     (truth: {(i, j): Extremes} of the pairs of note 5) over the pairs in `scope`."""
     day0, span = window[0], (window[1] - window[0]) * 86400.0
-    reported = {}
-    for ev in events:
-        i, j = index[ev.primary_id], index[ev.secondary_id]
-        key = (min(i, j), max(i, j))
-        if key in reported:
-            tally.failures.append(f"pair {names(key)} reported twice")
-        reported[key] = ev
+    reported = by_pair(events, index, tally, names)
     tally.pairs |= set(reported)
     for key, ev in sorted(reported.items()):
         true = truth.get(key)

@@ -196,5 +196,11 @@ def sub_satellite_site(r, ds50):
     return math.degrees(lat), math.degrees(lon), 0.0
 
 
+def element_epoch(norad):
+    """Day count (UTC) of a sample object's element epoch."""
+    sat = Satrec.twoline2rv(*sample_lines(norad), WGS72)
+    return sat.jdsatepoch + sat.jdsatepochF - DS50_JD
+
+
 def period_minutes(lines):
     return 1440.0 / float(lines[1][52:63])

@@ -11,7 +11,6 @@ in-track, cross-track) within 10 % of its size + 0.1 m/s."""
 import math
 
 import pytest
-from sgp4.api import WGS72, Satrec
 
 import maneuver_truth as mt
 from orvantis._orvantis.bodies import Sensor
@@ -24,16 +23,11 @@ LEO, MEO, GEO, MOLNIYA = 56604, 33517, 45444, 10729
 IN, CROSS = (0.0, 1.0, 0.0), (0.0, 0.0, 1.0)
 
 
-def element_epoch(norad):
-    sat = Satrec.twoline2rv(*mt.sample_lines(norad), WGS72)
-    return sat.jdsatepoch + sat.jdsatepochF - mt.DS50_JD
-
-
 def solve(norad, direction, size, lead, lead_minutes=None):
     """(epoch error min, fitted delta-v m/s, truth delta-v m/s) of a burn half a day after
     the element epoch, observed from `lead` periods (or `lead_minutes`) after it."""
     period = mt.period_minutes(mt.sample_lines(norad))
-    t_burn = element_epoch(norad) + 0.5
+    t_burn = mt.element_epoch(norad) + 0.5
     dv = tuple(size * c for c in direction)
     burn = mt.Burn(norad, t_burn, dv)
     lead_minutes = lead * period if lead_minutes is None else lead_minutes
@@ -82,7 +76,7 @@ def test_in_track_burn_is_not_taken_for_its_side_minimum():
 def test_fit_of_one_instant_reports_the_estimators_text():
     # Two optical observations of 10729 at one instant, slightly inconsistent: the correction
     # leaves no orbit. One copy or ten, the text is the estimator's own.
-    t = element_epoch(MOLNIYA) + 165 * 0.013
+    t = mt.element_epoch(MOLNIYA) + 165 * 0.013
     burn = mt.Burn(MOLNIYA, t - 1.0, (0.0, 0.0, 0.0))
     r = burn.position(t)
     observations = []

@@ -121,10 +121,6 @@ Status refine(Candidate& cand, double a, double b, double fb, double c, double t
   return {};
 }
 
-}  // namespace
-
-namespace {
-
 // E (rad) of M (rad) for -pi <= M <= pi, 0 <= e < 1.
 double eccentric_anomaly(double m, double e) {
   // Danby's starting value; Newton's iteration converges from it for every e < 1.

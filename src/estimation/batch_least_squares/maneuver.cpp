@@ -110,9 +110,9 @@ Status BatchLeastSquares::solve_with_maneuver() {
   // places the grid (two-body motion at the a priori mean motion).
   const Epoch earliest = bls::earliest_epoch(observations);
   const double period_minutes = 1440.0 / mean_motion;
-  const Epoch lo = earliest - TimeSpan::from_minutes(kSearchFractionOfPeriod * period_minutes);
   bls::EpochSearch search;
   search.width = kSearchFractionOfPeriod * period_minutes;
+  const Epoch lo = earliest - TimeSpan::from_minutes(search.width);
   const auto start_offset = lo.minus(prior->epoch);
   const double m0 = start_offset ? prior->elements.mean_anomaly + 360.0 * start_offset->in_minutes() / period_minutes
                                  : std::numeric_limits<double>::quiet_NaN();

@@ -118,7 +118,7 @@ TEST(EpochSearch, CostFailuresAndUnorderedValues) {
   EXPECT_GE(*flat, 0.0);
   EXPECT_LE(*flat, kWidth);
 
-  // No grid (an unusable interval): the cost at the middle decides.
+  // An unusable interval: its one sample, at the middle, is the cost's to refuse.
   EpochSearch none;
   none.width = std::numeric_limits<double>::quiet_NaN();
   none.samples = anomaly_grid(none.width, kPeriod, 0.0, 0.0, 16.0);
