@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "src/bodies/constellation_reports.h"
@@ -66,13 +68,20 @@ std::vector<Observation> observations_in_windows(std::span<const ProximityEvent>
 
 CrossTagEvidence collection_evidence(const Constellation& constellation, const ObservationCollection& collection,
                                      const Satellite& uct, const std::string& candidate_id) {
-  CollectionAssociationReport report = get_association_report(collection, constellation.members());
+  const std::vector<SatelliteMember> members = constellation.members();
+  CollectionAssociationReport report = get_association_report(collection, members);
+
+  // Associations name members by key, the candidate is a satellite id: an association
+  // approves the candidate when the member under its key is that satellite.
+  std::unordered_set<std::string_view> candidate_keys;
+  for (const SatelliteMember& m : members)
+    if (m.satellite->id == candidate_id) candidate_keys.insert(*m.key);
 
   CrossTagEvidence evidence;
   evidence.epoch = collection.epoch();
   evidence.sensor_id = collection.observations().front().sensor().id;
   for (const ObservationAssociation& a : report.associations)
-    if (a.satellite_id == candidate_id) evidence.approved_associations.push_back(a);
+    if (candidate_keys.contains(a.satellite_id)) evidence.approved_associations.push_back(a);
   evidence.orphan_count = report.orphan_observations.size();
   evidence.approved_satellite_matched = !evidence.approved_associations.empty();
 

@@ -18,7 +18,9 @@
 //      candidate decide the vote. The candidates' tallies give the verdict; between equally
 //      confident candidates of one result, the one that stayed nearer the track ranks first.
 // A candidate is named by its satellite id, while associations name members by member key:
-// a member held under another key never collects a CROSS_TAG vote.
+// an association approves the candidate when the member under its key is the candidate
+// satellite, so a member held under another key (replaced after a refit, say) votes like
+// any other.
 #pragma once
 
 #include <optional>
@@ -59,8 +61,9 @@ std::vector<Observation> observations_in_windows(std::span<const ProximityEvent>
                                                  const std::string& candidate_id,
                                                  std::span<const Observation> observations);
 
-// The vote of one collection about `candidate_id`: its association report against the
-// constellation, the approved associations (those naming the candidate), the orphans, and
+// The vote of one collection about `candidate_id` (a satellite id): its association report
+// against the constellation, the approved associations (those naming a member key under
+// which the constellation holds the candidate satellite), the orphans, and
 // the track's visibility at the collection epoch (the track's propagator state; none:
 // not visible). Panic: a track or member whose propagator holds no TLE.
 CrossTagEvidence collection_evidence(const Constellation& constellation, const ObservationCollection& collection,

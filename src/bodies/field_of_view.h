@@ -18,7 +18,8 @@ namespace orv {
 // `angular_threshold` (deg). For every member with a state at the epoch (members without
 // one are left out), d = satellite position - site position (TEME), and
 //   angle = arccos(d.u / (|d| |u|)) x 57.29577951308232 deg (0 when |d||u| is 0; the
-// cosine is not clamped, so a value pushed past +-1 by rounding gives no candidate);
+// cosine is clamped to [-1, 1], so a satellite on the pointing direction, whose cosine can
+// round just past 1, is at angle 0);
 // a member is a candidate when angular_threshold >= angle, and its candidate record holds
 // the member's key and its topocentric elements (Observatory::topocentric_from_state, angles
 // in `frame`). Candidates follow member order.

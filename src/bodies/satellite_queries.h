@@ -36,7 +36,8 @@ std::optional<GeodeticPosition> get_geodetic_position(const Satellite& satellite
 // to `target` (position o) and the directions from s to the Earth's centre, the Sun and the
 // Moon (geometric positions of the library's solar and lunar series, TEME of date):
 //   angle = arccos((b . d) / (|b| |d|)) x 57.29577951308232, b = -s, S - s, M - s;
-// 0 when |b||d| is 0; the cosine is not clamped. None when either has no state.
+// 0 when |b||d| is 0; the cosine is clamped to [-1, 1], so aligned directions give 0 or
+// 180, never a NaN. None when either has no state.
 std::optional<BoreToBodyAngles> get_body_angles_at_epoch(const Satellite& sensor, const Satellite& target,
                                                          const Epoch& epoch);
 

@@ -49,15 +49,26 @@ Result<ObservationCollection> ObservationCollection::create(std::vector<Observat
   const double n = static_cast<double>(observations.size());
   const CartesianVector mean(sum.x / n, sum.y / n, sum.z / n);
 
-  // Directions that cancel leave no mean direction; every one of them is then taken as a
-  // right angle away from it.
+  // Half field of view: for every observation the larger of
+  //   - its angle from the raw mean vector, acos(u . m) with |m| <= 1: for a direction
+  //     within 90 deg of the mean this exceeds the true angle, a margin that grows with the
+  //     spread of the frame;
+  //   - its true angle from the normalised mean direction plus kFieldOfViewMargin: past
+  //     90 deg the raw-mean angle falls below the true one, and at the outermost observation
+  //     the two can coincide, leaving the object behind it on the boundary where rounding
+  //     or a few arcseconds of noise decide its visibility.
+  // A single observation spans no field (0; the visibility floor covers it). Directions that
+  // cancel leave no mean direction: every one is then taken as a right angle away from it.
   const double mean_length = mean.magnitude();
   double largest = 0.0;
-  for (const CartesianVector& u : directions) {
-    const double angle = mean_length == 0.0
-                             ? 90.0
-                             : kRadToDeg * std::acos(std::clamp(u.dot(mean) / mean_length, -1.0, 1.0));
-    if (angle > largest) largest = angle;  // an angle that is not a number is passed over
+  if (directions.size() > 1) {
+    for (const CartesianVector& u : directions) {
+      const double raw = kRadToDeg * std::acos(std::clamp(u.dot(mean), -1.0, 1.0));
+      const double true_angle =
+          mean_length == 0.0 ? 90.0 : kRadToDeg * std::acos(std::clamp(u.dot(mean) / mean_length, -1.0, 1.0));
+      const double angle = std::max(raw, true_angle + kFieldOfViewMargin);
+      if (angle > largest) largest = angle;  // an angle that is not a number is passed over
+    }
   }
 
   ObservationCollection c;

@@ -19,6 +19,10 @@ inline constexpr const char* kCollectionLogTarget = "orvantis::estimation::obser
 // Half field of view (deg) below which visibility is never narrowed.
 inline constexpr double kMinimumHalfFieldOfView = 1.0;
 
+// Least margin (deg) of the half field of view beyond the true angle of any observation
+// of a collection of several: far above a few arcseconds of noise or rounding.
+inline constexpr double kFieldOfViewMargin = 0.01;
+
 class ObservationCollection {
  public:
   // Checks, observation by observation, that the observer TEME position equals the first
@@ -26,12 +30,17 @@ class ObservationCollection {
   // ("Observation epochs do not match", no tolerance); an empty list is "No observations
   // provided". The directions are recomputed from each observation's current right
   // ascension and declination; sensor_direction is their component-wise mean (not
-  // renormalised) and field_of_view twice the largest angle between a direction and the
-  // normalised mean.
+  // renormalised). field_of_view is twice the largest, over the observations, of the angle
+  // from the raw mean vector (acos(u . m), larger than the true angle within 90 deg of the
+  // mean) and the true angle from the normalised mean plus kFieldOfViewMargin; 0 for a
+  // single observation. Every observation thus lies inside the visibility cone with a
+  // margin, however widely the frame spreads.
   static Result<ObservationCollection> create(std::vector<Observation> observations);
 
-  // One collection per (epoch, sensor id), each in input order; groups that cannot form a
-  // collection are left out. Collections come in the order their first observation had.
+  // One collection per (epoch, sensor id, observer position), each in input order: a sensor
+  // used at two sites at one instant gives a collection per site. A group that cannot form
+  // a collection (an observer position that is not a number) is left out. Collections come
+  // in the order their first observation had.
   static std::vector<ObservationCollection> get_list(std::vector<Observation> observations);
 
   // Whether a satellite at this TEME position (at the collection epoch) lies within the

@@ -38,27 +38,26 @@ orv::CrossTagReport detect(orv::Constellation& c, orv::Satellite& uct, const std
 TEST(CrossTagDetection, SitePassesExist) { ASSERT_GE(pass_epochs().size(), 4u); }
 
 // A member found under a key other than its satellite id is a candidate by its id, while
-// associations name it by its key: its collections can never vote CROSS_TAG.
-TEST(CrossTagDetection, AssociationsNameMembersByKey) {
-  const struct {
-    const char* key;
-    CrossTagResult result;
-    std::uint64_t cross_tag_votes;
-  } cases[] = {{"sat-a", CrossTagResult::CrossTag, 0}, {"key-a", CrossTagResult::NoObservationsDuringProximity, 0}};
+// associations name it by its key: the constellation matches the two, so it votes CROSS_TAG
+// like a member held under its own id, and the approved associations carry the key.
+TEST(CrossTagDetection, MembersHeldUnderAnotherKeyVote) {
   const orv::Sensor sensor(0.01);
-  for (const auto& c : cases) {
+  for (const char* key : {"sat-a", "key-a"}) {
+    SCOPED_TRACE(key);
     orv::Constellation constellation;
     const orv::Satellite a = iss_ahead(25544, 0.0, "sat-a");
-    constellation.add(c.key, a);
+    constellation.add(key, a);
     orv::Satellite uct = iss_ahead(90012, 1.2, "uct");
     std::vector<orv::Observation> obs;
     for (const orv::Epoch& e : pass_epochs()) obs.push_back(observe(a, e, sensor, "sat-b"));
     const orv::CrossTagReport r = detect(constellation, uct, obs);
-    EXPECT_EQ(r.result, c.result) << c.key << ": " << r.reason;
-    if (c.result == CrossTagResult::CrossTag) {
-      EXPECT_EQ(r.approved_candidate_id, "sat-a");
-      EXPECT_EQ(r.cross_tag_votes, obs.size());
-      EXPECT_EQ(r.confidence, 1.0);
+    EXPECT_EQ(r.result, CrossTagResult::CrossTag) << r.reason;
+    EXPECT_EQ(r.approved_candidate_id, "sat-a");
+    EXPECT_EQ(r.cross_tag_votes, obs.size());
+    EXPECT_EQ(r.confidence, 1.0);
+    for (const orv::CrossTagEvidence& e : r.evidence) {
+      ASSERT_EQ(e.approved_associations.size(), 1u);
+      EXPECT_EQ(e.approved_associations[0].satellite_id, key);
     }
   }
 }

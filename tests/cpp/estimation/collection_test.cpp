@@ -61,22 +61,37 @@ TEST(ObservationCollection, ConstructionChecks) {
   }
 }
 
+// Closed-form angles (deg) for the field-of-view rows below.
+double acos_deg(double c) { return std::acos(c) * est_test::kDeg; }
+double cos_deg(double a) { return std::cos(a * est_test::kRad); }
+double sin_deg(double a) { return std::sin(a * est_test::kRad); }
+
 TEST(ObservationCollection, MeanDirectionAndFieldOfView) {
+  constexpr double margin = orv::kFieldOfViewMargin;
+  // Twice the largest, over the observations, of the angle from the raw mean vector and the
+  // true angle from the mean direction plus the margin; a single observation spans 0.
   const struct {
     const char* what;
     std::vector<std::pair<double, double>> directions;  // (ra, dec) deg
     double mean_length;
-    double field_of_view;  // deg: twice the largest angle from the mean direction
+    double field_of_view;  // deg
   } cases[] = {
       {"one observation", {{30.0, 10.0}}, 1.0, 0.0},
-      {"the same direction twice", {{30.0, 10.0}, {30.0, 10.0}}, 1.0, 0.0},
-      {"two directions 2 degrees apart", {{0.0, 0.0}, {2.0, 0.0}}, std::cos(est_test::kRad), 2.0},
-      {"three around the pole 10 degrees out", {{0.0, 80.0}, {120.0, 80.0}, {240.0, 80.0}},
-       std::sin(80.0 * est_test::kRad), 20.0},
-      // 0, 0, 10 deg: the mean lies a third of the way; the far one is 2/3 of 10 deg out,
-      // to first order (exact value from the normalised mean below).
-      {"an uneven pair", {{0.0, 0.0}, {0.0, 0.0}, {10.0, 0.0}}, -1.0, -1.0},
-      {"two opposite directions", {{0.0, 0.0}, {180.0, 0.0}}, 0.0, 180.0},
+      {"the same direction twice: the margin alone", {{30.0, 10.0}, {30.0, 10.0}}, 1.0, 2.0 * margin},
+      // The raw mean angle: acos(cos^2(1 deg)) = 1.414 deg, not the 1 deg between them.
+      {"two directions 2 degrees apart", {{0.0, 0.0}, {2.0, 0.0}}, cos_deg(1.0), 2.0 * acos_deg(cos_deg(1.0) * cos_deg(1.0))},
+      {"three around the pole 10 degrees out", {{0.0, 80.0}, {120.0, 80.0}, {240.0, 80.0}}, sin_deg(80.0),
+       2.0 * acos_deg(cos_deg(10.0) * cos_deg(10.0))},
+      // 0, 0, 10 deg: m = (2 u0 + u10) / 3, so the far direction's raw angle is
+      // acos((2 cos 10 + 1) / 3) = 8.2 deg against a true angle of 6.7 deg.
+      {"an uneven pair", {{0.0, 0.0}, {0.0, 0.0}, {10.0, 0.0}}, -1.0,
+       2.0 * acos_deg((2.0 * cos_deg(10.0) + 1.0) / 3.0)},
+      // Past 90 deg from the mean the raw angle falls below the true one: three at ra 0
+      // and one at ra 120 put the mean direction at atan2(sin 120, 3 + cos 120) = 19.1 deg,
+      // the lone one 100.9 deg out (raw: acos(-0.125) = 97.2 deg).
+      {"one direction beyond a right angle from the mean", {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {120.0, 0.0}}, -1.0,
+       2.0 * (120.0 - std::atan2(sin_deg(120.0), 3.0 + cos_deg(120.0)) * est_test::kDeg + margin)},
+      {"two opposite directions: no mean direction", {{0.0, 0.0}, {180.0, 0.0}}, 0.0, 2.0 * (90.0 + margin)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,13 +112,7 @@ TEST(ObservationCollection, MeanDirectionAndFieldOfView) {
     if (c.mean_length >= 0) {
       EXPECT_NEAR(d.magnitude(), c.mean_length, 1e-12);
     }
-    double want = c.field_of_view;
-    if (want < 0) {
-      // atan2 of the far direction's offset from the normalised mean, by hand.
-      const double phi = std::atan2(std::sin(10.0 * est_test::kRad), 2.0 + std::cos(10.0 * est_test::kRad));
-      want = 2.0 * (10.0 - phi * est_test::kDeg);
-    }
-    EXPECT_NEAR(collection->field_of_view(), want, 1e-9);
+    EXPECT_NEAR(collection->field_of_view(), c.field_of_view, 1e-9);
     EXPECT_EQ(collection->observations().size(), obs.size());
     EXPECT_EQ(collection->epoch(), obs.front().epoch());
     EXPECT_EQ(collection->sensor_position().x, kSite.x);
@@ -125,9 +134,21 @@ CartesianVector at_angle(double ra, double dec, double angle) {
 TEST(ObservationCollection, VisibilityCone) {
   // A direction whose cosine with itself rounds above 1 in the visibility test.
   auto single = ObservationCollection::create({make(0.0, 19.0)});
-  auto wide = ObservationCollection::create({make(0.0, 0.0), make(10.0, 0.0)});  // 10 deg field of view
-  ASSERT_TRUE(single.ok() && wide.ok());
-  ASSERT_NEAR(wide->field_of_view(), 10.0, 1e-9);
+  // Two directions 10 deg apart: half field acos(cos^2(5 deg)) = 7.05 deg around their mean.
+  auto wide = ObservationCollection::create({make(0.0, 0.0), make(10.0, 0.0)});
+  // Three at ra 0 and one at ra 120: the mean direction at ra 19.1 deg, the lone direction
+  // 100.9 deg from it.
+  auto spread = ObservationCollection::create({make(0.0, 0.0), make(0.0, 0.0), make(0.0, 0.0), make(120.0, 0.0)});
+  ASSERT_TRUE(single.ok() && wide.ok() && spread.ok());
+  const double half = acos_deg(cos_deg(5.0) * cos_deg(5.0));
+  ASSERT_NEAR(wide->field_of_view(), 2.0 * half, 1e-9);
+  const double mean_ra = std::atan2(sin_deg(120.0), 3.0 + cos_deg(120.0)) * est_test::kDeg;
+  // at_angle turns towards the pole; on the equator (ra, 0) a turn is along the equator
+  // when started from the pole of ra + 90, so use the equatorial point directly there.
+  auto on_equator = [](double ra) {
+    const CartesianVector u = unit(ra, 0.0);
+    return CartesianVector(kSite.x + 1000.0 * u.x, kSite.y + 1000.0 * u.y, kSite.z + 1000.0 * u.z);
+  };
   const struct {
     const char* what;
     const ObservationCollection* collection;
@@ -140,8 +161,13 @@ TEST(ObservationCollection, VisibilityCone) {
       {"behind the sensor", &*single, at_angle(0.0, 19.0, 180.0), false},
       {"at the sensor itself", &*single, kSite, true},
       {"on the mean of two", &*wide, at_angle(5.0, 0.0, 0.0), true},
-      {"4.9 deg from the mean of two", &*wide, at_angle(5.0, 0.0, 4.9), true},
-      {"5.1 deg from the mean of two", &*wide, at_angle(5.0, 0.0, 5.1), false},
+      {"on the outer observation of two", &*wide, on_equator(10.0), true},
+      {"just inside the half field of two", &*wide, at_angle(5.0, 0.0, half - 0.01), true},
+      {"just outside the half field of two", &*wide, at_angle(5.0, 0.0, half + 0.01), false},
+      {"on the observation beyond a right angle", &*spread, on_equator(120.0), true},
+      {"within the margin beyond it", &*spread, on_equator(120.0 + 0.005), true},
+      {"past the margin beyond it", &*spread, on_equator(120.0 + 0.015), false},
+      {"on the other side, as far out", &*spread, on_equator(mean_ra - (120.0 - mean_ra)), true},
       {"not a number", &*single, CartesianVector(NAN, 0.0, 0.0), false},
   };
   for (const auto& c : cases) {
@@ -156,10 +182,13 @@ TEST(ObservationCollection, GroupingByEpochAndSensor) {
   b.id = "B";
   const Epoch t0(kEpoch, TimeSystem::UTC), t1(std::nextafter(kEpoch, 1e9), TimeSystem::UTC), t2(kEpoch + 0.5, TimeSystem::UTC);
   const CartesianVector elsewhere(kSite.x, kSite.y, kSite.z + 1e-9);
+  const CartesianVector nowhere(kSite.x, NAN, kSite.z);
   std::vector<Observation> obs = {
       make(1, 0, a, t0), make(2, 0, b, t0), make(3, 0, a, t0), make(4, 0, a, t1),
-      make(5, 0, b, t2), make(6, 0, b, t2, elsewhere),  // this group fails: dropped alone
+      make(5, 0, b, t2), make(6, 0, b, t2, elsewhere),  // one sensor at two sites: a collection each
       make(7, 0, a, Epoch(kEpoch, TimeSystem::TAI)),
+      make(8, 0, b, t2, elsewhere),
+      make(9, 0, b, t2, nowhere),  // an observer that is not a place: no collection
   };
   auto collections = ObservationCollection::get_list(obs);
   std::vector<std::vector<double>> groups;
@@ -168,7 +197,7 @@ TEST(ObservationCollection, GroupingByEpochAndSensor) {
     for (const auto& o : c.observations()) ras.push_back(o.observed_teme_topocentric().right_ascension());
     groups.push_back(ras);
   }
-  const std::vector<std::vector<double>> want = {{1, 3}, {2}, {4}, {7}};
+  const std::vector<std::vector<double>> want = {{1, 3}, {2}, {4}, {5}, {6, 8}, {7}};
   EXPECT_EQ(groups, want);
   // Observations keep their ids through the grouping.
   std::set<std::string> ids;
@@ -192,7 +221,7 @@ TEST(ObservationCollection, DebugRecord) {
   ASSERT_EQ(messages[0].substr(messages[0].size() - tail.size()), tail) << messages[0];
   const std::string number = messages[0].substr(head.size(), messages[0].size() - head.size() - tail.size());
   EXPECT_EQ(std::stod(number), c->field_of_view());  // written to round-trip
-  EXPECT_NEAR(std::stod(number), 2.0, 1e-9);
+  EXPECT_NEAR(std::stod(number), 2.0 * acos_deg(cos_deg(1.0) * cos_deg(1.0)), 1e-9);
 }
 
 }  // namespace
