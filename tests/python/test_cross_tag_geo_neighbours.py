@@ -7,7 +7,11 @@ frame is fully explained by the constellation. The uncorrelated track is a Batch
 fit to 49248's twelve observations, started from 49248's elements shifted by some 7 km; it
 flies within metres of 49248 (checked against python3-sgp4 below). Both candidates collect
 12 of 12 cross-tag votes; the verdict must name the one the track flew with, 49248, though
-18330 comes first in byte order."""
+18330 comes first in byte order.
+
+Frames built from python3-sgp4 (association_frames.py) check that the verdict stands when each
+frame also holds noisy observations of further geostationary members, and when 49248 has been
+replaced under its key by a satellite with a new id (a refit)."""
 
 import math
 
@@ -19,7 +23,8 @@ from orvantis._orvantis.elements import TLE, TopocentricElements
 from orvantis._orvantis.estimation import BatchLeastSquares, Observation
 from orvantis._orvantis.events import CrossTagResult as R
 
-from screening_fixtures import catalog_rows, epoch, satellite
+from association_frames import Sky
+from screening_fixtures import START_DS50, catalog_rows, epoch, satellite
 from tle_cases import with_checksum
 
 NEAR, FAR = 49248, 18330
@@ -98,4 +103,50 @@ def test_both_neighbours_explain_every_frame_and_the_nearer_is_named(scene):
             int(R.CrossTag), 1.0, 12, 0, 0)
     assert (r.uct_id, r.approved_candidate_id, r.confidence, r.cross_tag_votes) == ("UCT-1", str(NEAR), 1.0, 12)
     assert r.reason == f"Cross-tag detected with 100.0% confidence (12 of 12 conclusive votes) - likely same as {NEAR}"
+    assert [{a.satellite_id for a in e.approved_associations} for e in r.evidence] == [{str(NEAR)}] * 12
+
+
+# ------------------------------------------------ frames that hold other members; a replaced member
+
+def python_sgp4_frames(rows, norads, noise_arcsec=(0.0, 0.0)):
+    """One frame per FRAMES instant of the objects `norads` from SITE, each observation along
+    the line of sight to the object's python3-sgp4 position, turned by noise_arcsec."""
+    observations = []
+    for k, day in enumerate(FRAMES):
+        sky = Sky({n: rows[n] for n in norads}, SITE, START_DS50 + day)
+        assert sorted(sky.lines_of_sight) == sorted(norads)
+        observations += sky.frame(norads, noise_arcsec, seed=k, sensor=SENSOR)
+    return observations
+
+
+def geo_members_in_view(rows, members, count):
+    """The first `count` geostationary members (by NORAD number) that SITE sees in every frame."""
+    numbers = sorted(int(k) for k in members.keys() if int(k) not in (NEAR, FAR))
+    skies = [Sky({n: rows[n] for n in numbers}, SITE, START_DS50 + day) for day in FRAMES]
+    return [n for n in numbers if all(n in s.geo for s in skies)][:count]
+
+
+def test_noisy_frames_that_also_hold_other_members_keep_the_verdict(scene):
+    rows, members, _, uct = scene
+    others = geo_members_in_view(rows, members, 3)
+    assert len(others) == 3
+    observations = python_sgp4_frames(rows, [NEAR, FAR] + others, (2.0, 5.0))
+    r = members.detect_cross_tags(uct, observations, epoch(WINDOW[0]), epoch(WINDOW[1]), 10.0, None)
+    assert (int(r.result), r.approved_candidate_id, r.confidence, r.cross_tag_votes, r.total_collections_analyzed) == (
+        int(R.CrossTag), str(NEAR), 1.0, 12, 12), r.reason
+    assert all(e.orphan_count == 0 for e in r.evidence)
+
+
+def test_a_member_replaced_under_its_key_after_a_refit_still_votes(scene):
+    rows, members, _, uct = scene
+    replaced = Constellation()
+    for key in members.keys():
+        replaced[key] = members[key]
+    refit = Satellite.from_tle(TLE.from_lines(*rows[NEAR][1:]))  # a new satellite id under the old key
+    replaced[str(NEAR)] = refit
+    observations = python_sgp4_frames(rows, [NEAR])
+    r = replaced.detect_cross_tags(uct, observations, epoch(WINDOW[0]), epoch(WINDOW[1]), 10.0, None)
+    assert (int(r.result), r.approved_candidate_id, r.confidence, r.cross_tag_votes) == (
+        int(R.CrossTag), refit.id, 1.0, 12), r.reason
+    assert all(e.approved_satellite_matched for e in r.evidence)
     assert [{a.satellite_id for a in e.approved_associations} for e in r.evidence] == [{str(NEAR)}] * 12
