@@ -14,7 +14,8 @@ PYTHONPATH). A run
      stand above 20 deg there, each direction from python3-sgp4 tilted by a few km, one in
      five filed under its object's key;
   3. times get_association_reports(collections) (best of `--repeat` calls) and prints the
-     number of associations and a digest of the reports (ids, confidences and residual
+     number of associations, how many of the observations went to the object they were made
+     of ("own", of all observations), and a digest of the reports (ids, confidences and residual
      ranges to 1 mm), which must be the same at every pool size and in every package of
      the same results.
 """
@@ -65,6 +66,7 @@ def run_one(threads, count, repeat):
     sensor = Sensor(0.002)
     sites = [Observatory(*s) for s in SITES]
     collections = []
+    made_of = {}  # observation id -> id of the object it was made of
     while len(collections) < count:
         site = rng.choice(sites)
         t = START + rng.randrange(1440) / 1440.0
@@ -92,6 +94,7 @@ def run_one(threads, count, repeat):
             o = Observation(sensor, epoch, TopocentricElements(ra, dec), CartesianVector(s.x, s.y, s.z))
             if rng.random() < 0.2:
                 o.observed_satellite_id = tles[k].id
+            made_of[o.id] = tles[k].id
             observations.append(o)
         collections.append(ObservationCollection(observations))
 
@@ -107,14 +110,15 @@ def run_one(threads, count, repeat):
         for j, o in enumerate(col.observations):
             observation_index[o.id] = (i, j)
     digest = hashlib.sha256()
-    found = 0
+    found = own = 0
     for r in reports:
         for a in r.associations:
             found += 1
+            own += made_of[a.observation_id] == a.satellite_id
             digest.update(f"{observation_index[a.observation_id]} {index[a.satellite_id]} {a.confidence} "
                           f"{a.residual.range:.6f}\n".encode())
     print(json.dumps({"threads": threads, "seconds": best, "collections": len(collections), "found": found,
-                      "digest": digest.hexdigest()[:16]}))
+                      "own": own, "observations": len(made_of), "digest": digest.hexdigest()[:16]}))
 
 
 def main():
@@ -133,7 +137,7 @@ def main():
     env.pop("RAYON_RS_NUM_CPUS", None)
     packages = args.packages or [env.get("PYTHONPATH", "")]
     print(f"get_association_reports, sample catalog cached at 10 minutes, {args.collections} collections")
-    print(f"{'package':>24} {'threads':>7} {'seconds':>8} {'found':>6}  digest")
+    print(f"{'package':>24} {'threads':>7} {'seconds':>8} {'found':>6} {'own':>11}  digest")
     for threads in args.threads:
         for package in packages:
             env["PYTHONPATH"] = os.path.abspath(package) if package else ""
@@ -142,7 +146,8 @@ def main():
                                  env=env, check=True, capture_output=True, text=True).stdout
             r = json.loads(out.strip().splitlines()[-1])
             label = package[-24:] if package else "(PYTHONPATH)"
-            print(f"{label:>24} {threads:>7} {r['seconds']:>8.4f} {r['found']:>6}  {r['digest']}", flush=True)
+            own = f"{r['own']}/{r['observations']}"
+            print(f"{label:>24} {threads:>7} {r['seconds']:>8.4f} {r['found']:>6} {own:>11}  {r['digest']}", flush=True)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 """Association of sensor frames that hold several objects seen together (association_frames.py):
 every observation, exact or with a few arcseconds of noise, goes to the object it was made of,
 through the collection's report, the constellation's reports and the satellite's query, in
-fields from a fraction of a degree to the whole sky above the horizon. The constellation is the
-whole sample catalog keyed by NORAD number."""
+fields from a fraction of a degree to the whole sky above the horizon, whether the members cache
+their ephemerides or not. The constellation is the whole sample catalog keyed by NORAD number."""
 
 import math
 
@@ -11,7 +11,7 @@ import pytest
 from orvantis._orvantis.bodies import Constellation, Observatory, Sensor
 from orvantis._orvantis.enums import TimeSystem
 from orvantis._orvantis.estimation import ObservationCollection
-from orvantis._orvantis.time import Epoch
+from orvantis._orvantis.time import Epoch, TimeSpan
 
 from association_frames import Sky, angle_deg, frames
 from screening_fixtures import catalog_rows, satellite
@@ -32,6 +32,18 @@ def catalog():
 
 
 @pytest.fixture(scope="module")
+def cached_catalog():
+    """The catalog again, every member caching a 10-minute ephemeris over the scenes' days."""
+    rows = catalog_rows()
+    members = Constellation()
+    for norad in rows:
+        members[str(norad)] = satellite(rows[norad])
+    members.cache_ephemeris(Epoch.from_days_since_1950(27089.0, TimeSystem.UTC),
+                            Epoch.from_days_since_1950(27091.0, TimeSystem.UTC), TimeSpan.from_minutes(10.0))
+    return rows, members
+
+
+@pytest.fixture(scope="module")
 def skies(catalog):
     rows, _ = catalog
     return [Sky(rows, Observatory(*site), day) for site, day in SCENES]
@@ -42,9 +54,10 @@ def assert_own(associations, norads, what):
         (str(n), str(n)) for n in norads), what
 
 
+@pytest.mark.parametrize("cached", [False, True], ids=["fresh", "cached"])
 @pytest.mark.parametrize("noise", NOISE)
-def test_every_observation_of_a_frame_goes_to_its_own_object(catalog, skies, noise):
-    _, members = catalog
+def test_every_observation_of_a_frame_goes_to_its_own_object(request, skies, noise, cached):
+    _, members = request.getfixturevalue("cached_catalog" if cached else "catalog")
     drawn = frames(skies)
     collections = [ObservationCollection(skies[k].frame(norads, NOISE[noise], seed=i))
                    for i, (k, _, norads) in enumerate(drawn)]
