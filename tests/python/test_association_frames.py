@@ -22,8 +22,7 @@ SCENES = [((20.7, -156.3, 3.0), 27090.2917), ((38.8, -104.5, 1.9), 27089.12644),
 NOISE = {"exact": (0.0, 0.0), "2-5 arcsec": (2.0, 5.0)}
 
 
-@pytest.fixture(scope="module")
-def catalog():
+def catalog_members():
     rows = catalog_rows()
     members = Constellation()
     for norad in rows:
@@ -32,12 +31,14 @@ def catalog():
 
 
 @pytest.fixture(scope="module")
+def catalog():
+    return catalog_members()
+
+
+@pytest.fixture(scope="module")
 def cached_catalog():
     """The catalog again, every member caching a 10-minute ephemeris over the scenes' days."""
-    rows = catalog_rows()
-    members = Constellation()
-    for norad in rows:
-        members[str(norad)] = satellite(rows[norad])
+    rows, members = catalog_members()
     members.cache_ephemeris(Epoch.from_days_since_1950(27089.0, TimeSystem.UTC),
                             Epoch.from_days_since_1950(27091.0, TimeSystem.UTC), TimeSpan.from_minutes(10.0))
     return rows, members
