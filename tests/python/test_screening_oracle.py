@@ -16,8 +16,9 @@ every cache variant of ca_oracle.VARIANTS and must be exact in each. Smaller fix
 same catalog show single faults: an approach in the last, shorter step of a window, pairs whose
 mean apogee/perigee bands lie more than the threshold apart although they meet, eccentric
 objects near their perigee, where a 10-minute interpolation of the orbit is kilometres off,
-a slow geostationary approach a few centimetres under the threshold, greatest separations between the epochs of the report's grid, and a pass that rises and sets
-between two samples of the access search.
+a slow geostationary approach a few centimetres under the threshold, greatest separations
+between the epochs of the report's grid, and a pass that rises and sets between two samples
+of the access search.
 """
 
 import math
