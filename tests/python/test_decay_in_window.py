@@ -5,7 +5,8 @@ element set is 18 days old by then) gets no state from python3-sgp4 near perigee
 ends at the last state of the 10-minute grid before the first one SGP4 refuses (10:50;
 11:00 is refused), and the truth is the brute force over [19:00, 10:50], where
 python3-sgp4 gives every state. The other objects are every tenth of the rest of the
-sample catalog (298), the threshold 500 km: 7 approaches, the closest 217.254 km.
+sample catalog (298), the threshold 500 km: 7 approaches, the closest 217.254 km. Its
+access report over the same window holds its one pass from a ground site before the decay.
 """
 
 import os
@@ -14,7 +15,7 @@ import numpy as np
 import pytest
 from sgp4.api import Satrec
 
-from orvantis._orvantis.bodies import Constellation
+from orvantis._orvantis.bodies import Constellation, Observatory
 from orvantis._orvantis.time import TimeSpan
 
 import ca_oracle
@@ -94,6 +95,24 @@ def test_reports_hold_the_approaches_before_the_decay(fixture):
         assert sorted(by_other) == sorted(truth), road
         for key, ca in by_other.items():
             assert_at(ca, truth[key], DAY0, (road, key))
+
+
+def test_access_report_holds_the_pass_before_the_decay(fixture):
+    """From a site in the Andes (0 N, 78.5 W, 2.8 km) the object rises above the horizon once
+    before it decays, from 3,201 s to 3,338 s after 19:00; the access report, whose
+    window runs on past the decay, ends its scan at the last state it gets and holds that
+    pass. Truth: the brute force of ca_oracle.py over [19:00, 10:50]."""
+    decaying, _, _ = fixture
+    site = ("Andes", 0.0, -78.5, 2.8)
+    passes = ca_oracle.Oracle([decaying], DAY0, LAST).passes([site], [0.0])[(0, 0, 0.0)]
+    assert [(round(a), round(b)) for a, b in passes.above] == [(3201, 3338)]
+    report = named(decaying).get_observatory_access_report([Observatory(*site[1:])], epoch(DAY0), epoch(DAY1), 0.0,
+                                                          TimeSpan.from_minutes(1.0))
+    tally = ca_oracle.Tally()
+    found = ca_oracle.accesses_by(report.accesses, lambda a: 0, DAY0).get(0, [])
+    ca_oracle.tally_passes(tally, passes, found, 60.0, f"{DECAYING} from the Andes above 0 deg")
+    assert tally.failures == []
+    assert tally.matched == tally.checked == 1
 
 
 def test_constellation_step_leaves_out_the_member_it_cannot_step(fixture):

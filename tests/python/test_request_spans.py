@@ -7,7 +7,8 @@ detection refuses what its proximity report refuses, and an end before start giv
 single state at start, empty plot data and reports of that one instant.
 
 Oracles: python-sgp4 (states and separations at the start epoch), the closed form of a
-satellite straight above a site (elevation near 90 deg), the refusal texts.
+satellite straight above a site (elevation near 90 deg), the number of samples an access
+report takes (a span over half its minimum duration), the refusal texts.
 """
 
 import math
@@ -21,6 +22,8 @@ from orvantis._orvantis.bodies import Constellation, Observatory
 from orvantis._orvantis.elements import Ephemeris
 from orvantis._orvantis.events import CrossTagResult
 from orvantis._orvantis.time import TimeSpan
+from screening_fixtures import START_DS50, catalog_rows
+from screening_fixtures import satellite as catalog_satellite
 from span_calls import (CALLS, EPHEMERIS_CALLS, GRID_CALLS, ISS, ISS_EPOCH, MATE, SITE, THRESHOLD_CALLS,
                         constellation, epoch, satellite)
 
@@ -193,6 +196,31 @@ def test_an_access_search_beyond_the_grid_limit_is_refused_before_it_starts(min_
     with pytest.raises(ValueError, match="^Horizon access " + LIMIT_TEXT.format(re.escape(repr(step)))):
         sat.get_horizon_accesses(site, 10.0, min_duration)
     assert isinstance(sat.get_horizon_accesses(site, 10.0, ONE_MINUTE), list)
+
+
+def test_the_access_reports_sample_every_half_minimum_duration():
+    """The satellite's and the constellation's access reports sample the elevation every
+    half minimum duration (at least a minute, at most ten): with a 4-minute minimum duration
+    that is every 2 minutes, 14.4 million samples over 20,000 days, refused at once; over
+    13,000 days (9.36 million) the search runs. The object, sample object 50589, decays some
+    16 hours into the window, so a search that is not refused soon ends."""
+    row = catalog_rows()[50589]
+    start = START_DS50 + 17.0 + 19.0 / 24.0  # 2024-03-18 19:00 UTC
+    four = TimeSpan.from_minutes(4)
+
+    def satellite_report(days):
+        return catalog_satellite(row).get_observatory_access_report([SITE], epoch(start), epoch(start + days), 0.0,
+                                                                    four)
+
+    def constellation_report(days):
+        members = Constellation()
+        members["50589"] = catalog_satellite(row)
+        return members.get_horizon_access_report(SITE, epoch(start), epoch(start + days), 0.0, four)
+
+    for report in (satellite_report, constellation_report):
+        with pytest.raises(ValueError, match="^Ephemeris " + LIMIT_TEXT.format(120)):
+            report(20_000.0)
+        assert report(13_000.0) is not None  # searched, not refused
 
 
 # ---------------------------------------------------------------- end before start

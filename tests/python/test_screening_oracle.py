@@ -16,8 +16,9 @@ every cache variant of ca_oracle.VARIANTS and must be exact in each. Smaller fix
 same catalog show single faults: an approach in the last, shorter step of a window, pairs whose
 mean apogee/perigee bands lie more than the threshold apart although they meet, eccentric
 objects near their perigee, where a 10-minute interpolation of the orbit is kilometres off,
-greatest separations between the epochs of the report's grid, and a pass that rises and sets
-between two samples of the access search.
+a slow geostationary approach a few centimetres under the threshold, greatest separations
+between the epochs of the report's grid, and a pass that rises and sets between two samples
+of the access search.
 """
 
 import math
@@ -157,6 +158,21 @@ def test_eccentric_encounters_are_reported_as_propagated(catalog, primary, secon
             assert_reported_at(found, road, d, at)
         else:
             assert found == [], road
+
+
+def test_a_slow_approach_just_under_the_threshold_is_reported(catalog):
+    """Geostationary neighbours 49248 and 18330 pass 15.844 km apart on 2024-03-03 at under 2 m/s.
+    SGP4's velocities are not exactly the rate of its positions, so the zero of dr . dv that
+    locates the minimum lies about half a minute off it, where the separation is some 13 cm
+    larger: a threshold 5 cm above the true minimum must still report it."""
+    rows = by_norad(catalog, 49248, 18330)
+    d, at = true_minimum(rows, 2.0, 3.0)
+    assert d == pytest.approx(15.8443, abs=1e-4)
+    for road, found in reports_of_the_pair(rows, 2.0, 3.0, d + 5e-5).items():
+        assert len(found) == 1, road
+        assert found[0].distance == pytest.approx(d, abs=1e-3), road
+        # So slow a pass is flat: a second off the minimum moves the separation by 0.1 mm.
+        assert (found[0].epoch.days_since_1950 - START_DS50 - at) * 86400.0 == pytest.approx(0.0, abs=1.0), road
 
 
 def test_proximity_of_the_sample_catalog_agrees_with_brute_force(catalog, whole):

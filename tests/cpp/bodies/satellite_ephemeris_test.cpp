@@ -87,6 +87,7 @@ TEST(SatelliteEphemeris, TheCacheServesExactlyItsGrid) {
       {"the same span at a coarser step", t0, t1, 30.0, false, 7},
       {"an end within 1e-10 day: the same grid", t0, t1 + 5e-11, 10.0, true, 19},
       {"a longer span", t0, t1 + 1e-6, 10.0, false, 20},
+      {"the grid 43 ms later: another grid", t0 + 0.043 / 86400.0, t1 + 0.043 / 86400.0, 10.0, false, 19},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

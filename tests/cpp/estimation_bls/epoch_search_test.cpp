@@ -177,3 +177,34 @@ TEST(EpochSearch, GridIsEvenInTrueAnomaly) {
     EXPECT_NEAR(even[0], kPeriod / 32.0, 1e-9);
   }
 }
+
+TEST(EpochSearch, RefinesMoreThanTheLowestSample) {
+  // A V-shaped true minimum at 31.3 min (cost 0) and three rounded side minima, the deepest
+  // (0.3) at 62.5 min. The grid (every P / 16 from 3.42 min) samples four local minima, the
+  // lowest at 65.02 min (0.427) beside the side minimum, the true one's at 30.80 min (0.503)
+  // only second: refining the lowest sample alone settles on 62.5 min.
+  struct Side {
+    double at, bottom;
+  };
+  auto cost = [](double x) {
+    double f = std::fabs(x - 31.3);
+    for (const Side s : {Side{10.0, 0.6}, Side{45.0, 0.8}, Side{62.5, 0.3}})
+      f = std::fmin(f, s.bottom + 0.02 * (x - s.at) * (x - s.at));
+    return f;
+  };
+  const EpochSearch search = circular_search();
+  const std::vector<double>& x = search.samples;
+  int local_minima = 0;
+  std::size_t lowest = 0;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    const double f = cost(x[j]);
+    local_minima += (j == 0 || f <= cost(x[j - 1])) && (j + 1 == x.size() || f <= cost(x[j + 1]));
+    if (f < cost(x[lowest])) lowest = j;
+  }
+  ASSERT_EQ(local_minima, 4);
+  ASSERT_NEAR(x[lowest], 65.02, 0.01);
+
+  auto found = global_minimum(search, [&](double t) -> Result<double> { return cost(t); });
+  ASSERT_TRUE(found) << found.error();
+  EXPECT_NEAR(*found, 31.3, 0.05);
+}
