@@ -22,34 +22,40 @@ Satellite::Satellite(TLE tle)
       force_properties_(tle.force_properties),
       propagator_(InertialPropagator(std::move(tle))) {}
 
-Result<TLE> Satellite::new_tle(const KeplerianState& state) const {
-  return TLE::create(id, norad_id, name, Classification::Unclassified, "", state, force_properties_);
+Result<TLE> Satellite::new_tle(const KeplerianState& state, const ForceProperties& properties) const {
+  return TLE::create(id, norad_id, name, Classification::Unclassified, "", state, properties);
 }
 
-std::optional<TLE> Satellite::to_tle() const {
-  if (!keplerian_state_) return std::nullopt;
-  auto tle = new_tle(*keplerian_state_);
-  if (!tle) throw unwrap_failed("\"" + tle.error() + "\"");
-  return std::move(*tle);
+Result<std::optional<TLE>> Satellite::to_tle() const {
+  if (!keplerian_state_) return std::optional<TLE>();
+  auto tle = new_tle(*keplerian_state_, force_properties_);
+  if (!tle) return std::move(tle).take_error();
+  return std::optional<TLE>(std::move(*tle));
 }
 
 Status Satellite::set_keplerian_state(const KeplerianState& state) {
   keplerian_state_ = state;
   if (state.keplerian_type == KeplerianType::Osculating) return err(kOsculatingRefused);
-  auto tle = new_tle(state);
+  auto tle = new_tle(state, force_properties_);
   if (!tle) return std::move(tle).take_error();
   propagator_ = InertialPropagator(std::move(*tle));
   ephemeris_cache_.reset();
   return {};
 }
 
-void Satellite::set_force_properties(const ForceProperties& properties) {
+Status Satellite::set_force_properties(const ForceProperties& properties) {
+  if (auto st = check_force_properties(properties); !st) return st;
+  if (!keplerian_state_ || keplerian_state_->keplerian_type == KeplerianType::Osculating) {
+    force_properties_ = properties;
+    return {};
+  }
+  // The new element set is loaded before anything is stored.
+  auto tle = new_tle(*keplerian_state_, properties);
+  if (!tle) return std::move(tle).take_error();
   force_properties_ = properties;
-  if (!keplerian_state_ || keplerian_state_->keplerian_type == KeplerianType::Osculating) return;
-  auto tle = new_tle(*keplerian_state_);
-  if (!tle) throw unwrap_failed("\"" + tle.error() + "\"");
   propagator_ = InertialPropagator(std::move(*tle));
   ephemeris_cache_.reset();
+  return {};
 }
 
 Status Satellite::step_to_epoch(const Epoch& epoch) {

@@ -57,18 +57,23 @@ class Satellite {
 
   // A new TLE loaded from the satellite's identity (classification Unclassified, empty
   // designator), elements and force properties, independent of the own propagator. None
-  // without elements; a TLE the libraries refuse is a broken invariant (Panic).
-  std::optional<TLE> to_tle() const;
+  // without elements; the error text of TLE::create when the element set is refused (the
+  // elements stored by a refused set_keplerian_state, or force properties that those
+  // elements cannot load).
+  Result<std::optional<TLE>> to_tle() const;
 
   // Stores the state first, whatever follows. Osculating elements are refused
   // (kOsculatingRefused) with the propagator unchanged; otherwise the propagator is
   // replaced by a newly loaded TLE (and the cache released), or stays as it was when the
   // libraries refuse it (their error text).
   Status set_keplerian_state(const KeplerianState& state);
-  // Stores the properties; with non-osculating elements present, reloads the propagator
-  // from the elements and the new properties and releases the cache (a refusal is a broken
-  // invariant: Panic).
-  void set_force_properties(const ForceProperties& properties);
+  // Checks the properties before anything is stored (check_force_properties); with
+  // non-osculating elements present, also loads the element set of the elements and the
+  // new properties (TLE::create). On a refusal its text is returned and the satellite keeps
+  // its properties, propagator and cache. Otherwise the properties are stored and, with
+  // such elements, the propagator is replaced by the new element set and the cache
+  // released.
+  Status set_force_properties(const ForceProperties& properties);
   // Re-epochs the propagator's TLE, takes its elements and releases the cache; the identity
   // and the force properties are not touched. On failure nothing changes.
   Status step_to_epoch(const Epoch& epoch);
@@ -138,7 +143,7 @@ class Satellite {
   std::optional<double> periapsis() const;
 
  private:
-  Result<TLE> new_tle(const KeplerianState& state) const;
+  Result<TLE> new_tle(const KeplerianState& state, const ForceProperties& properties) const;
 
   std::optional<KeplerianState> keplerian_state_;
   ForceProperties force_properties_;

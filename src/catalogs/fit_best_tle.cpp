@@ -91,7 +91,7 @@ Result<TLE> TLECatalog::fit_best_tle(std::optional<double> srp_coefficient,
   else estimate_srp = a * (1.0 + e) > kApsisLimitKm;
   if (drag_coefficient) force.drag_coefficient = *drag_coefficient;
   else estimate_drag = a * (1.0 - e) < kApsisLimitKm;
-  a_priori.set_force_properties(force);
+  if (auto st = a_priori.set_force_properties(force); !st) return std::move(st).take_error();
 
   BatchLeastSquares bls(std::move(observations), a_priori);
   bls.output_type = KeplerianType::MeanBrouwerXP;
@@ -103,8 +103,9 @@ Result<TLE> TLECatalog::fit_best_tle(std::optional<double> srp_coefficient,
   auto solved = bls.solve();
   if (!solved) return std::move(solved).take_error();
   auto tle = Satellite(bls.current_estimate).to_tle();
-  if (!tle) return err("The fitted estimate holds no element set");
-  return std::move(*tle);
+  if (!tle) return std::move(tle).take_error();
+  if (!*tle) return err("The fitted estimate holds no element set");
+  return std::move(**tle);
 }
 
 }  // namespace orv

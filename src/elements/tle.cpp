@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "saal/src/astro.h"
 #include "saal/src/lib.h"
@@ -64,11 +66,58 @@ Result<CartesianState> state_at(const TLE& tle, const Epoch& epoch) {
                         ReferenceFrame::TEME);
 }
 
+// Loads the element set into the store and SGP4: its key, or the library's text with
+// nothing left loaded.
+Result<int64_t> load(const TLE& tle) {
+  auto key = saal::tle::load_arrays(tle.get_elset_array(), tle.get_xs_tle());
+  if (!key) return std::move(key).take_error();
+  auto loaded = saal::sgp4::load(*key);
+  if (!loaded) {
+    saal::tle::remove(*key);
+    return std::move(loaded).take_error();
+  }
+  return *key;
+}
+
+// The ballistic terms an element set of this type loads, each with the fields it is made of.
+std::string loaded_terms(const ForceProperties& f, KeplerianType type) {
+  const std::string drag = fmt::format("drag_area {} / mass {} * drag_coefficient {}", f.drag_area, f.mass,
+                                       f.drag_coefficient);
+  const std::string srp =
+      fmt::format("srp_area {} / mass {} * srp_coefficient {}", f.srp_area, f.mass, f.srp_coefficient);
+  switch (type) {
+    case KeplerianType::MeanBrouwerXP:
+      return fmt::format("B-term {} ({}) and AGOM {} ({})", f.drag_term(), drag, f.srp_term(), srp);
+    case KeplerianType::Osculating:
+      return fmt::format("drag term {} ({}) and SRP term {} ({})", f.drag_term(), drag, f.srp_term(), srp);
+    default:
+      return fmt::format("B* {} ({} / {})", f.b_star(), drag, kBStarScale);
+  }
+}
+
+// After a failed load: whether the force properties are to blame, that is whether the same
+// elements load with no drag and no SRP. Then the refusal naming the terms and their
+// fields; none when the elements fail without them too, or when there is nothing to take
+// away (the derivatives of the mean motion do not enter SGP4).
+std::optional<std::string> refused_force_terms(const TLE& tle) {
+  const ForceProperties& f = tle.force_properties;
+  const KeplerianType type = tle.keplerian_state.keplerian_type;
+  const bool gp = type == KeplerianType::MeanKozaiGP || type == KeplerianType::MeanBrouwerGP;
+  if (gp ? f.b_star() == 0.0 : f.drag_term() == 0.0 && f.srp_term() == 0.0) return std::nullopt;
+  TLE bare = tle;
+  bare.force_properties = ForceProperties{0.0, 1.0, 0.0, 1.0, 1.0, f.mean_motion_dot, f.mean_motion_dot_dot};
+  auto key = load(bare);
+  if (!key) return std::nullopt;
+  SAALKeyHandle release(*key);
+  return "force properties: the element set does not load with " + loaded_terms(f, type);
+}
+
 }  // namespace
 
 Result<TLE> TLE::create(std::string id, int norad_id, std::optional<std::string> name,
                         Classification classification, std::string designator,
                         const KeplerianState& keplerian_state, const ForceProperties& force_properties) {
+  if (auto st = check_force_properties(force_properties); !st) return std::move(st).take_error();
   TLE tle;
   tle.id = std::move(id);
   tle.norad_id = norad_id;
@@ -77,12 +126,10 @@ Result<TLE> TLE::create(std::string id, int norad_id, std::optional<std::string>
   tle.designator = std::move(designator);
   tle.keplerian_state = keplerian_state;
   tle.force_properties = force_properties;
-  auto key = saal::tle::load_arrays(tle.get_elset_array(), tle.get_xs_tle());
-  if (!key) return std::move(key).take_error();
-  auto loaded = saal::sgp4::load(*key);
-  if (!loaded) {
-    saal::tle::remove(*key);
-    return std::move(loaded).take_error();
+  auto key = load(tle);
+  if (!key) {
+    if (auto blamed = refused_force_terms(tle)) return err(*blamed + ": " + key.error());
+    return std::move(key).take_error();
   }
   tle.key_handle = std::make_shared<const SAALKeyHandle>(*key);
   return tle;

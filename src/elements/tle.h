@@ -30,7 +30,12 @@ struct TLE {
   int norad_id = 99999;
   Classification classification = Classification::Unclassified;
 
-  // Loads a new element set into the store and SGP4 (each call a key of its own).
+  // Loads a new element set into the store and SGP4 (each call a key of its own). Force
+  // properties that check_force_properties refuses are refused with its text before any
+  // load. When the load fails but the same elements load without drag and SRP, the text
+  // names the ballistic terms and their fields ("force properties: the element set does
+  // not load with B* ... (drag_area ... / mass ... * drag_coefficient ...)") before the
+  // library's; otherwise it is the library's.
   static Result<TLE> create(std::string id, int norad_id, std::optional<std::string> name,
                             Classification classification, std::string designator,
                             const KeplerianState& keplerian_state, const ForceProperties& force_properties);

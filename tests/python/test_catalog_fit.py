@@ -57,6 +57,12 @@ def test_failures():
         TLECatalog().fit_best_tle()
     with pytest.raises(TypeError, match="^argument 'drag_coefficient': "):
         history(ISS, 1)[1].fit_best_tle(drag_coefficient="x")
+    # A coefficient no element set can carry is refused by name before any fit.
+    catalog = history(ISS, 1)[1]
+    for kwargs, name in ((dict(srp_coefficient=float("nan")), "srp_coefficient"),
+                         (dict(drag_coefficient=float("inf")), "drag_coefficient")):
+        with pytest.raises(RuntimeError, match=f"^force properties: {name} is not a finite number"):
+            catalog.fit_best_tle(**kwargs)
 
 
 def test_observation_at_epoch_points_at_the_satellite_from_below():

@@ -47,7 +47,7 @@ void bind_satellite(pybind11::module_& m) {
       "force_properties", [](const W& w) { return wrap(w.inner.force_properties()); },
       [](W& w, PyForceProperties* f) {
         const ForceProperties properties = kit::Ref<PyForceProperties>(*f)->inner;
-        w.inner.set_force_properties(properties);
+        if (auto st = w.inner.set_force_properties(properties); !st) throw kit::value_error(st.error());
       });
   c.getter("periapsis", [](const W& w) { return w.inner.periapsis(); });
   c.getter("apoapsis", [](const W& w) { return w.inner.apoapsis(); });
@@ -59,8 +59,9 @@ void bind_satellite(pybind11::module_& m) {
 
   c.method("to_tle", "to_tle($self)", {}, 0, [](const W& w, kit::Args&) -> py::object {
     auto tle = w.inner.to_tle();
-    if (!tle) return py::none();
-    return kit::to_py(wrap(*tle));
+    if (!tle) throw kit::value_error(tle.error());
+    if (!*tle) return py::none();
+    return kit::to_py(wrap(**tle));
   });
   c.method("get_state_at_epoch", "get_state_at_epoch($self, epoch)", {"epoch"}, 1,
            [](const W& w, kit::Args& a) -> py::object {

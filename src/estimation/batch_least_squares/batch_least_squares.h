@@ -84,9 +84,12 @@ class BatchLeastSquares {
   // Iterations until convergence or max_iterations at the latest observation's epoch, or
   // the manoeuvre fit when estimate_maneuver is set. Errors: "No observations", those of
   // iterate, clone_at_epoch, the manoeuvre search ("Failed to get a priori keplerian
-  // state", "No observations after maneuver epoch", "Failed to get a priori state at
-  // maneuver epoch", "Failed to compute relative state at maneuver epoch", library texts).
-  // The observation list is the caller's again on every way out.
+  // state", "Failed to compute relative state at maneuver epoch", library texts). A
+  // candidate epoch whose cost cannot be computed is not the manoeuvre epoch: the search
+  // goes on over the others, and fails only when no candidate can be computed, with the
+  // first one's text ("No observations after maneuver epoch", "Failed to get a priori
+  // state at maneuver epoch", an inner fit's). The observation list is the caller's again
+  // on every way out.
   Status solve();
 
   // The estimate rebuilt from the a priori orbit (new id, the a priori name, NORAD number,

@@ -23,17 +23,41 @@ struct Sample {
   double f;  // NaN read as +inf
 };
 
-// The evaluations of one candidate minimum.
+// The cost, with its failures kept aside: a point whose cost cannot be computed is not the
+// minimum, so it reads as +inf and the search goes on; the first failure's text is kept for
+// a search in which no point could be computed.
+class Cost {
+ public:
+  explicit Cost(const std::function<Result<double>(double)>& cost) : cost_(cost) {}
+
+  // The cost at x (NaN read as +inf), or none when it cannot be computed.
+  std::optional<double> at(double x) {
+    auto f = cost_(x);
+    if (f) return ordered(*f);
+    if (!first_error_) first_error_ = std::move(f).take_error();
+    return std::nullopt;
+  }
+
+  Error first_error() && { return std::move(*first_error_); }
+
+ private:
+  const std::function<Result<double>(double)>& cost_;
+  std::optional<Error> first_error_;
+};
+
+// The evaluations of one candidate minimum that could be computed.
 class Candidate {
  public:
-  Candidate(const std::function<Result<double>(double)>& cost) : cost_(cost) {}
+  explicit Candidate(Cost& cost) : cost_(cost) {}
 
   void known(double x, double f) { samples_.push_back({x, ordered(f)}); }
 
-  Result<double> eval(double x) {
-    auto f = cost_(x);
-    if (f) known(x, *f);
-    return f;
+  // The cost at x, +inf when it cannot be computed (such a point is not kept).
+  double eval(double x) {
+    const auto f = cost_.at(x);
+    if (!f) return kInfinity;
+    known(x, *f);
+    return *f;
   }
 
   // The evaluation of lowest cost (the first of equal ones).
@@ -71,15 +95,16 @@ class Candidate {
   }
 
  private:
-  const std::function<Result<double>(double)>& cost_;
+  Cost& cost_;
   std::vector<Sample> samples_;
 };
 
 // Golden-section search of [a, c] holding an interior point b of known cost fb, down to a
 // bracket of `tolerance`; then up to kVertexSteps evaluations at the vertex of the V the
 // samples draw (the cost is the RMS of residuals that grow in proportion to the distance
-// from the minimum, so it is V-shaped with a rounded bottom a few seconds wide).
-Status refine(Candidate& cand, double a, double b, double fb, double c, double tolerance) {
+// from the minimum, so it is V-shaped with a rounded bottom a few seconds wide). A point
+// whose cost cannot be computed reads as +inf: the bracket moves away from it.
+void refine(Candidate& cand, double a, double b, double fb, double c, double tolerance) {
   cand.known(b, fb);
   double x0 = a, x3 = c, x1, x2;
   if (c - b > b - a) {
@@ -89,36 +114,28 @@ Status refine(Candidate& cand, double a, double b, double fb, double c, double t
     x2 = b;
     x1 = b - kGolden * (b - a);
   }
-  auto f1r = x1 == b ? Result<double>(fb) : cand.eval(x1);
-  if (!f1r) return std::move(f1r).take_error();
-  auto f2r = x2 == b ? Result<double>(fb) : cand.eval(x2);
-  if (!f2r) return std::move(f2r).take_error();
-  double f1 = *f1r, f2 = *f2r;
+  double f1 = x1 == b ? fb : cand.eval(x1);
+  double f2 = x2 == b ? fb : cand.eval(x2);
   while (x3 - x0 > tolerance) {
     if (f2 < f1) {
       x0 = x1;
       x1 = x2;
       f1 = f2;
       x2 = x1 + kGolden * (x3 - x1);
-      auto f = cand.eval(x2);
-      if (!f) return std::move(f).take_error();
-      f2 = *f;
+      f2 = cand.eval(x2);
     } else {
       x3 = x2;
       x2 = x1;
       f2 = f1;
       x1 = x2 - kGolden * (x2 - x0);
-      auto f = cand.eval(x1);
-      if (!f) return std::move(f).take_error();
-      f1 = *f;
+      f1 = cand.eval(x1);
     }
   }
   for (int step = 0; step < kVertexSteps; ++step) {
     const auto v = cand.vertex();
     if (!v) break;
-    if (auto f = cand.eval(*v); !f) return std::move(f).take_error();
+    cand.eval(*v);
   }
-  return {};
 }
 
 // E (rad) of M (rad) for -pi <= M <= pi, 0 <= e < 1.
@@ -181,36 +198,47 @@ std::vector<double> anomaly_grid(double width, double period, double e, double m
   return out;
 }
 
-Result<double> global_minimum(const EpochSearch& search, const std::function<Result<double>(double)>& cost) {
+Result<double> global_minimum(const EpochSearch& search, const std::function<Result<double>(double)>& cost_of) {
   const double width = search.width;
   const std::vector<double>& x = search.samples;
   if (x.empty()) {
     // No grid: the cost at the middle decides (its error text, if any).
-    auto value = cost(width / 2.0);
+    auto value = cost_of(width / 2.0);
     if (!value) return std::move(value).take_error();
     return width / 2.0;
   }
+  // A sample whose cost cannot be computed reads as +inf: it is no candidate, and its
+  // neighbours count as minima beside it. Their brackets reach over it to the next samples
+  // that could be computed, since the cost there is unknown rather than high.
+  Cost cost(cost_of);
   const std::size_t cells = x.size();
   std::vector<double> f(cells);
+  std::vector<std::size_t> computed;  // indices, increasing
   for (std::size_t j = 0; j < cells; ++j) {
-    auto value = cost(x[j]);
-    if (!value) return std::move(value).take_error();
-    f[j] = ordered(*value);
+    const auto value = cost.at(x[j]);
+    f[j] = value.value_or(kInfinity);
+    if (value) computed.push_back(j);
   }
+  if (computed.empty()) return std::move(cost).first_error();
 
   // Local minima of the samples, lowest first.
-  std::vector<std::size_t> minima;
-  for (std::size_t j = 0; j < cells; ++j)
-    if ((j == 0 || f[j] <= f[j - 1]) && (j + 1 == cells || f[j] <= f[j + 1])) minima.push_back(j);
-  std::stable_sort(minima.begin(), minima.end(), [&](std::size_t i, std::size_t j) { return f[i] < f[j]; });
+  std::vector<std::size_t> minima;  // positions in `computed`
+  for (std::size_t k = 0; k < computed.size(); ++k) {
+    const std::size_t j = computed[k];
+    if ((j == 0 || f[j] <= f[j - 1]) && (j + 1 == cells || f[j] <= f[j + 1])) minima.push_back(k);
+  }
+  std::stable_sort(minima.begin(), minima.end(),
+                   [&](std::size_t a, std::size_t b) { return f[computed[a]] < f[computed[b]]; });
   if (minima.size() > std::max<std::size_t>(search.candidates, 1))
     minima.resize(std::max<std::size_t>(search.candidates, 1));
 
   std::optional<Sample> best;
-  for (const std::size_t j : minima) {
+  for (const std::size_t k : minima) {
     Candidate cand(cost);
-    const double a = j == 0 ? 0.0 : x[j - 1], c = j + 1 == cells ? width : x[j + 1];
-    if (auto st = refine(cand, a, x[j], f[j], c, search.tolerance); !st) return std::move(st).take_error();
+    const std::size_t j = computed[k];
+    const double a = k == 0 ? 0.0 : x[computed[k - 1]];
+    const double c = k + 1 == computed.size() ? width : x[computed[k + 1]];
+    refine(cand, a, x[j], f[j], c, search.tolerance);
     if (!best || cand.best().f < best->f) best = cand.best();
   }
   return best->x;

@@ -36,7 +36,10 @@ std::vector<double> anomaly_grid(double width, double period, double e, double m
 // sec. 10.2) between the neighbouring samples, until the bracket is at most `tolerance`
 // wide, then polished by evaluations at the vertex of the V its samples draw. The
 // evaluation of lowest cost wins (ties: the candidate of the lower sample first).
-// The first error text of the cost ends the search with that text.
+// A point whose cost cannot be computed (an error text) is not the minimum, and the search
+// goes on over the others: it reads as +inf and never wins, and the brackets of a failed
+// grid sample's neighbours reach over it to the next samples that could be computed. Only when no sample of the grid can be computed does the search fail, with the
+// first error text (without a grid: the middle's).
 Result<double> global_minimum(const EpochSearch& search, const std::function<Result<double>(double)>& cost);
 
 }  // namespace orv::bls

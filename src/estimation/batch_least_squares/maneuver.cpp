@@ -11,6 +11,7 @@
 #include "src/estimation/batch_least_squares/epoch_search.h"
 #include "src/estimation/batch_least_squares/fit_epochs.h"
 #include "src/estimation/batch_least_squares/tle_observation.h"
+#include "src/lib/log.h"
 
 namespace orv {
 
@@ -120,8 +121,17 @@ Status BatchLeastSquares::solve_with_maneuver() {
                                      kGridCellsPerRevolution);
   search.tolerance = kSearchResolutionMinutes;
   search.candidates = kRefinedMinima;
-  auto offset = bls::global_minimum(
-      search, [&](double minutes) { return solve_at_maneuver_epoch(lo + TimeSpan::from_minutes(minutes)); });
+  // A candidate whose cost cannot be computed (an inner fit that diverges far from the
+  // burn) is passed over by the search; the records say which.
+  auto offset = bls::global_minimum(search, [&](double minutes) {
+    const Epoch candidate = lo + TimeSpan::from_minutes(minutes);
+    auto cost = solve_at_maneuver_epoch(candidate);
+    if (!cost && log::enabled(log::Level::Debug, kBlsLogTarget))
+      log::emit(log::Level::Debug, kBlsLogTarget,
+                fmt::format("Maneuver epoch candidate {:.8f} (days since 1950) not costed: {}",
+                            candidate.days_since_1950, cost.error()));
+    return cost;
+  });
   if (!offset) return std::move(offset).take_error();
   const Epoch t = lo + TimeSpan::from_minutes(*offset);
 

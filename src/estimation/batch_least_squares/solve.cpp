@@ -75,7 +75,9 @@ void BatchLeastSquares::reset() {
     forces.drag_area = 1.0;
     forces.mass = 1.0;
   }
-  current_estimate.set_force_properties(forces);
+  // The new estimate has no elements yet: only the finite-value check, which the a priori
+  // properties passed when they were set.
+  if (auto st = current_estimate.set_force_properties(forces); !st) throw unwrap_failed("\"" + st.error() + "\"");
   // The elements are retyped, not converted between element types.
   KeplerianState state = prior;
   state.keplerian_type = output_type;

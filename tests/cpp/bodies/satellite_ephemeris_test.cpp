@@ -114,13 +114,16 @@ TEST(SatelliteEphemeris, EveryNewPropagatorReleasesTheCache) {
   osculating.keplerian_type = orv::KeplerianType::Osculating;
   orv::ForceProperties heavier = iss().force_properties();
   heavier.mass *= 2.0;
+  orv::ForceProperties massless = heavier;
+  massless.mass = 0.0;
   struct Case {
     const char* what;
     std::function<void(Satellite&)> change;
     bool kept;
   } cases[] = {
       {"new elements", [&](Satellite& s) { ASSERT_TRUE(s.set_keplerian_state(inclined)); }, false},
-      {"new force properties", [&](Satellite& s) { s.set_force_properties(heavier); }, false},
+      {"new force properties", [&](Satellite& s) { ASSERT_TRUE(s.set_force_properties(heavier)); }, false},
+      {"force properties refused", [&](Satellite& s) { ASSERT_FALSE(s.set_force_properties(massless)); }, true},
       {"stepped", [&](Satellite& s) { ASSERT_TRUE(s.step_to_epoch(utc(t0))); }, false},
       {"osculating elements refused", [&](Satellite& s) { ASSERT_FALSE(s.set_keplerian_state(osculating)); }, true},
       {"a step refused", [&](Satellite& s) { ASSERT_FALSE(s.step_to_epoch(utc(kIssEpoch + 1e9))); }, true},

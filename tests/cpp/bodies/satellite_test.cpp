@@ -40,7 +40,9 @@ TEST(Satellite, NewSatelliteHasTheDefaults) {
   EXPECT_EQ(f.mean_motion_dot, 0.0);
   EXPECT_EQ(f.mean_motion_dot_dot, 0.0);
   EXPECT_FALSE(s.get_state_at_epoch(utc(kIssEpoch)));
-  EXPECT_FALSE(s.to_tle());
+  const auto none = s.to_tle();
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(*none);
   auto e = s.get_ephemeris(utc(kIssEpoch), utc(kIssEpoch + 0.1), orv::TimeSpan::from_minutes(10));
   ASSERT_TRUE(e);
   EXPECT_FALSE(*e);
@@ -135,7 +137,7 @@ TEST(Satellite, ForcePropertiesAloneAreOnlyStored) {
   orv::ForceProperties f;
   f.drag_coefficient = 2.2;
   f.mass = 500.0;
-  s.set_force_properties(f);
+  ASSERT_TRUE(s.set_force_properties(f));
   EXPECT_EQ(s.force_properties().drag_coefficient, 2.2);
   EXPECT_FALSE(s.propagator());
 }
@@ -144,7 +146,7 @@ TEST(Satellite, ForcePropertiesReloadThePropagatorWithTheNewDrag) {
   Satellite s = iss();
   orv::ForceProperties f = s.force_properties();
   f.drag_area = 10.0 * f.drag_area;  // ten times the B*
-  s.set_force_properties(f);
+  ASSERT_TRUE(s.set_force_properties(f));
   ASSERT_TRUE(s.propagator() && s.propagator()->tle());
   EXPECT_NEAR(s.propagator()->tle()->force_properties.b_star(), 10.0 * -0.11606e-4, 1e-12);
 }
@@ -211,7 +213,9 @@ TEST(Satellite, ToTleIsUnclassifiedWithoutDesignator) {
   t.classification = Classification::Secret;
   Satellite s(t);
   s.name = "station";
-  auto out = s.to_tle();
+  auto converted = s.to_tle();
+  ASSERT_TRUE(converted) << converted.error();
+  auto& out = *converted;
   ASSERT_TRUE(out);
   EXPECT_EQ(out->classification, Classification::Unclassified);
   EXPECT_EQ(out->designator, "");

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 using namespace orv;
 using namespace orv::bls;
@@ -93,15 +96,69 @@ TEST(EpochSearch, FindsTheTrueMinimumWhereverItLies) {
   EXPECT_GT(golden_misses, 5);
 }
 
-TEST(EpochSearch, CostFailuresAndUnorderedValues) {
-  // The first error text of the cost ends the search.
-  auto failed = global_minimum(circular_search(), [](double x) -> Result<double> {
+TEST(EpochSearch, PointsWhoseCostFailsAreNotTheMinimum) {
+  // Where the cost cannot be computed, the search goes on over the other points: grid
+  // samples, refinements of the true minimum and of the side ones.
+  const auto grid = circular_search().samples;
+  const auto on_grid = [&](double x) { return std::find(grid.begin(), grid.end(), x) != grid.end(); };
+  const auto odd_sample = [&](double x) {
+    const auto at = std::find(grid.begin(), grid.end(), x);
+    return at != grid.end() && (at - grid.begin()) % 2 == 1;
+  };
+  struct Case {
+    const char* what;
+    std::function<bool(double x, double x0)> fails;
+  } cases[] = {
+      {"every other grid sample", [&](double x, double) { return odd_sample(x); }},
+      {"everything 15 minutes or more after the minimum", [](double x, double x0) { return x >= x0 + 15.0; }},
+      {"everything 15 minutes or more before the minimum", [](double x, double x0) { return x <= x0 - 15.0; }},
+      {"every refinement more than 8 minutes from the minimum",
+       [&](double x, double x0) { return std::fabs(x - x0) > 8.0 && !on_grid(x); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int failures = 0;
+    for (double x0 = 0.3; x0 < kWidth; x0 += 2.7) {
+      SCOPED_TRACE(x0);
+      auto found = global_minimum(circular_search(), [&](double x) -> Result<double> {
+        if (c.fails(x, x0)) {
+          ++failures;
+          return err("Error propagating satellite: SGP4: satellite has decayed");
+        }
+        return manoeuvre_like(x, x0);
+      });
+      ASSERT_TRUE(found) << found.error();
+      // The side minima lie 22 minutes away. Next to the interval's end with the last
+      // sample failed, the final V has one arm only: 0.1 minute, inside the 1-minute bracket.
+      EXPECT_NEAR(*found, x0, 0.15);
+      EXPECT_FALSE(c.fails(*found, x0));
+    }
+    EXPECT_GT(failures, 50);
+  }
+
+  // A cost that fails over part of the interval and is flat elsewhere: a point of the
+  // part it can compute.
+  auto partial = global_minimum(circular_search(), [](double x) -> Result<double> {
     if (x > 40.0) return err("No observations after maneuver epoch");
     return 1.0;
   });
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "No observations after maneuver epoch");
+  ASSERT_TRUE(partial) << partial.error();
+  EXPECT_GE(*partial, 0.0);
+  EXPECT_LE(*partial, 40.0);
 
+  // No point can be computed: the search fails with the first failure's text (the first
+  // grid sample's), not a later one.
+  std::vector<double> asked;
+  auto none = global_minimum(circular_search(), [&](double x) -> Result<double> {
+    asked.push_back(x);
+    return err("no fit at " + std::to_string(x));
+  });
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error(), "no fit at " + std::to_string(grid.front()));
+  EXPECT_EQ(asked, grid);  // every sample tried, nothing refined
+}
+
+TEST(EpochSearch, CostFailuresAndUnorderedValues) {
   // NaN costs rank last; the largest finite cost (a fit without RMS) is avoided too.
   for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::max()}) {
     auto found = global_minimum(circular_search(), [&](double x) -> Result<double> {

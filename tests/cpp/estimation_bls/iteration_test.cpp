@@ -198,7 +198,7 @@ TEST(Iteration, ResetRebuildsTheEstimateFromTheAPriori) {
   f.drag_coefficient = 0.0;
   f.srp_coefficient = 0.0;
   f.mass = 3.0;
-  a.set_force_properties(f);
+  ASSERT_TRUE(a.set_force_properties(f));
   BatchLeastSquares bls(short_arc(), a);
   ASSERT_TRUE(bls.solve());
   bls.estimate_drag = true;
