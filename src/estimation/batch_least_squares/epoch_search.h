@@ -38,8 +38,9 @@ std::vector<double> anomaly_grid(double width, double period, double e, double m
 // evaluation of lowest cost wins (ties: the candidate of the lower sample first).
 // A point whose cost cannot be computed (an error text) is not the minimum, and the search
 // goes on over the others: it reads as +inf and never wins, and the brackets of a failed
-// grid sample's neighbours reach over it to the next samples that could be computed. Only when no sample of the grid can be computed does the search fail, with the
-// first error text (without a grid: the middle's).
+// grid sample's neighbours reach over it to the next samples that could be computed. Only
+// when no sample of the grid can be computed does the search fail, with the first error
+// text (without a grid: the middle's).
 Result<double> global_minimum(const EpochSearch& search, const std::function<Result<double>(double)>& cost);
 
 }  // namespace orv::bls
