@@ -44,12 +44,13 @@ Status Satellite::set_keplerian_state(const KeplerianState& state) {
 }
 
 Status Satellite::set_force_properties(const ForceProperties& properties) {
-  if (auto st = check_force_properties(properties); !st) return st;
   if (!keplerian_state_ || keplerian_state_->keplerian_type == KeplerianType::Osculating) {
+    if (auto st = check_force_properties(properties); !st) return st;
     force_properties_ = properties;
     return {};
   }
-  // The new element set is loaded before anything is stored.
+  // The new element set (which checks the properties first) is loaded before anything is
+  // stored.
   auto tle = new_tle(*keplerian_state_, properties);
   if (!tle) return std::move(tle).take_error();
   force_properties_ = properties;

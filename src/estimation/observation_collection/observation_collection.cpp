@@ -64,8 +64,7 @@ Result<ObservationCollection> ObservationCollection::create(std::vector<Observat
   if (directions.size() > 1) {
     for (const CartesianVector& u : directions) {
       const double raw = kRadToDeg * std::acos(std::clamp(u.dot(mean), -1.0, 1.0));
-      const double true_angle =
-          mean_length == 0.0 ? 90.0 : kRadToDeg * std::acos(std::clamp(u.dot(mean) / mean_length, -1.0, 1.0));
+      const double true_angle = mean_length == 0.0 ? 90.0 : angle_between_deg(u, mean);
       const double angle = std::max(raw, true_angle + kFieldOfViewMargin);
       if (angle > largest) largest = angle;  // an angle that is not a number is passed over
     }

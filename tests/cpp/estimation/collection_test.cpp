@@ -143,8 +143,8 @@ TEST(ObservationCollection, VisibilityCone) {
   const double half = acos_deg(cos_deg(5.0) * cos_deg(5.0));
   ASSERT_NEAR(wide->field_of_view(), 2.0 * half, 1e-9);
   const double mean_ra = std::atan2(sin_deg(120.0), 3.0 + cos_deg(120.0)) * est_test::kDeg;
-  // at_angle turns towards the pole; on the equator (ra, 0) a turn is along the equator
-  // when started from the pole of ra + 90, so use the equatorial point directly there.
+  // The point 1000 km out along the equatorial direction ra (where the spread collection's
+  // directions lie).
   auto on_equator = [](double ra) {
     const CartesianVector u = unit(ra, 0.0);
     return CartesianVector(kSite.x + 1000.0 * u.x, kSite.y + 1000.0 * u.y, kSite.z + 1000.0 * u.z);
