@@ -24,6 +24,7 @@ from orvantis._orvantis.time import Epoch
 
 DS50_JD = 2433281.5
 MU = 398600.8  # km^3/s^2, WGS-72
+OMEGA_EARTH = 7.292115146706979e-5  # rad/s
 # Radar sites (deg, deg, km) around the world, so that every orbit class is in view often.
 SITES = ((39.0, -104.8, 1.9), (35.7, 139.7, 0.1), (-31.9, 115.9, 0.0), (64.3, -149.2, 0.2),
          (-25.9, 28.0, 1.4), (28.3, -16.5, 2.4), (42.6, -71.5, 0.1), (-33.0, -70.0, 0.5),
@@ -146,8 +147,12 @@ class Burn:
                              f"{max(abs(diff[3:]))} km/s)")
 
     def position(self, ds50):
+        return self.state(ds50)[0]
+
+    def state(self, ds50):
+        """TEME position (km) and velocity (km/s) of the truth at a UTC day count."""
         sat = self.before if ds50 < self.t_burn else self.after
-        return self._state(sat, ds50)[0]
+        return self._state(sat, ds50)
 
     def observations(self, start, hours, step_s):
         """Noise-free right ascension, declination and range from every site that sees the
@@ -172,8 +177,83 @@ class Burn:
                                        CartesianVector(*o)))
         return out
 
+    def noisy_observations(self, start, hours, step_s, sites, rng):
+        """Observations every `step_s` seconds over [start, start + hours] from the sites that
+        see the truth above the mask, each site a pair (site, NoiseKind); every measurement its
+        kind carries holds Gaussian noise of the kind's sigma from the generator `rng`
+        (random.Random). The first observation comes from a site under the satellite at
+        `start`, with the first site's kind, so that the arc begins exactly there."""
+        out = []
+        sensors = {}
+        for k in range(int(hours * 3600.0 / step_s) + 1):
+            t = start + k * step_s / 86400.0
+            r, v = self.state(t)
+            for site, kind in sites if k else ((sub_satellite_site(r, t), sites[0][1]),):
+                o, up = site_teme(site, t)
+                truth = LineOfSight(r, v, o)
+                if math.degrees(math.asin(min(1.0, sum(truth.d[i] * up[i] for i in range(3)) / truth.range))) \
+                        < ELEVATION_MASK:
+                    continue
+                sensor = sensors.setdefault(kind, kind.sensor())
+                dec = truth.dec + rng.gauss(0.0, kind.angles)
+                te = TopocentricElements((truth.ra + rng.gauss(0.0, kind.angles)) % 360.0, dec)
+                if kind.range is not None:
+                    te.range = truth.range + rng.gauss(0.0, kind.range)
+                if kind.range_rate is not None:
+                    te.range_rate = truth.range_rate + rng.gauss(0.0, kind.range_rate)
+                if kind.rates is not None:
+                    te.right_ascension_rate = truth.ra_rate + rng.gauss(0.0, kind.rates)
+                    te.declination_rate = truth.dec_rate + rng.gauss(0.0, kind.rates)
+                out.append(Observation(sensor, Epoch.from_days_since_1950(t, TimeSystem.UTC), te,
+                                       CartesianVector(*o)))
+        return out
+
     def prior(self):
         return Satellite.from_tle(TLE.from_lines(*self.lines))
+
+
+class NoiseKind:
+    """A sensor's noise figures (1 sigma): angles in deg, and where it measures them range
+    (km), range rate (km/s) and angular rates (deg/s)."""
+
+    def __init__(self, angles, range=None, range_rate=None, rates=None):
+        self.angles, self.range, self.range_rate, self.rates = angles, range, range_rate, rates
+
+    def sensor(self):
+        sensor = Sensor(self.angles)
+        for name, value in (("range_noise", self.range), ("range_rate_noise", self.range_rate),
+                            ("angular_rate_noise", self.rates)):
+            if value is not None:
+                setattr(sensor, name, value)
+        return sensor
+
+
+ARCSEC = 1.0 / 3600.0
+OPTICAL = NoiseKind(2.0 * ARCSEC)
+OPTICAL_RATES = NoiseKind(2.0 * ARCSEC, rates=1e-4)
+RADAR = NoiseKind(0.01, range=0.020)
+RADAR_DOPPLER = NoiseKind(0.01, range=0.020, range_rate=1e-4)
+POOR_RADAR = NoiseKind(0.07, range=0.030)
+
+
+class LineOfSight:
+    """Right ascension, declination (deg), range (km), their rates (deg/s, km/s) of a TEME
+    position r with velocity v seen from a site at o fixed on the Earth, which turns at
+    OMEGA_EARTH about z (the observer moves at omega x o)."""
+
+    def __init__(self, r, v, o):
+        d = [r[i] - o[i] for i in range(3)]
+        dd = [v[0] + OMEGA_EARTH * o[1], v[1] - OMEGA_EARTH * o[0], v[2]]
+        rho = math.sqrt(sum(x * x for x in d))
+        rxy2 = d[0] * d[0] + d[1] * d[1]
+        self.d = d
+        self.range = rho
+        self.ra = math.degrees(math.atan2(d[1], d[0])) % 360.0
+        self.dec = math.degrees(math.asin(d[2] / rho))
+        self.range_rate = sum(d[i] * dd[i] for i in range(3)) / rho
+        self.ra_rate = math.degrees((d[0] * dd[1] - d[1] * dd[0]) / rxy2)
+        self.dec_rate = math.degrees((dd[2] * rxy2 - d[2] * (d[0] * dd[0] + d[1] * dd[1]))
+                                     / (rho * rho * math.sqrt(rxy2)))
 
 
 def site_teme(site, ds50):

@@ -100,9 +100,12 @@ class BatchLeastSquares {
   // use TLE instead").
   void reset();
 
-  // Cost of a manoeuvre at epoch t: the RMS (km) of a fresh fit of the a priori orbit to
-  // anchor observations at t and the observations after t, plus radial_delta_v_weight x
-  // |radial velocity change| (km/s) when that weight is positive.
+  // Cost of a manoeuvre at epoch t: what a fresh fit of the a priori orbit to anchor
+  // observations at t and the observations after t minimises, its weighted residual RMS
+  // after the fit (get_weighted_residual_rms: every measurement by its own sensor noise,
+  // the anchors by theirs), plus radial_delta_v_weight x |radial velocity change| (km/s)
+  // when that weight is positive. The largest finite number when the fitted orbit cannot
+  // predict every observation.
   Result<double> solve_at_maneuver_epoch(const Epoch& t) const;
 
   // k right-ascension/declination observations of the a priori orbit at epoch t from ground
@@ -116,6 +119,12 @@ class BatchLeastSquares {
   // sqrt(sum range_i^2 / N) over the residual ranges (km); none when a state cannot be had;
   // NaN without observations.
   std::optional<double> get_rms() const;
+  // sqrt(sum w_t dy_t^2 / m) of the current estimate over all m measurements of all
+  // observations (dy = measurement - prediction, right ascensions wrapped, w = 1/sigma^2 of
+  // the observation's sensor): the quantity the fit minimises, for the estimate as it
+  // stands (weighted_rms is that of the estimate before the last correction). None when a
+  // prediction fails; NaN without observations.
+  std::optional<double> get_weighted_residual_rms() const;
   // (1/N) sum x_i x_i^T of the residuals' radial, in-track, cross-track positions and
   // velocities, as a Relative covariance; none when there are no residuals.
   std::optional<Covariance> get_covariance() const;
@@ -129,6 +138,18 @@ class BatchLeastSquares {
     std::optional<std::vector<double>> predicted;  // y, layout of z
     std::optional<Eigen::MatrixXd> jacobian;       // H, m x p
   };
+
+  // A candidate manoeuvre epoch costed: the cost of solve_at_maneuver_epoch, the number of
+  // measurements of the fit behind it and the velocity change that fit needs at the epoch
+  // (radial, in-track, cross-track, km/s; none when it cannot be had).
+  struct EpochCost {
+    double cost;
+    std::size_t measurements;
+    std::optional<CartesianVector> delta_v;
+  };
+  Result<EpochCost> cost_maneuver_epoch(const Epoch& t) const;
+  // sum w_t dy_t^2 and m of get_weighted_residual_rms; none when a prediction fails.
+  std::optional<std::pair<double, std::size_t>> weighted_residual_sum() const;
 
   Status compute_delta_x(bool& converging);
   Status predict_all();

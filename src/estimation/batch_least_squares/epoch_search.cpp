@@ -198,14 +198,15 @@ std::vector<double> anomaly_grid(double width, double period, double e, double m
   return out;
 }
 
-Result<double> global_minimum(const EpochSearch& search, const std::function<Result<double>(double)>& cost_of) {
+Result<std::vector<Minimum>> local_minima(const EpochSearch& search,
+                                          const std::function<Result<double>(double)>& cost_of) {
   const double width = search.width;
   const std::vector<double>& x = search.samples;
   if (x.empty()) {
     // No grid: the cost at the middle decides (its error text, if any).
     auto value = cost_of(width / 2.0);
     if (!value) return std::move(value).take_error();
-    return width / 2.0;
+    return std::vector<Minimum>{{width / 2.0, ordered(*value)}};
   }
   // A sample whose cost cannot be computed reads as +inf: it is no candidate, and its
   // neighbours count as minima beside it. Their brackets reach over it to the next samples
@@ -232,16 +233,23 @@ Result<double> global_minimum(const EpochSearch& search, const std::function<Res
   if (minima.size() > std::max<std::size_t>(search.candidates, 1))
     minima.resize(std::max<std::size_t>(search.candidates, 1));
 
-  std::optional<Sample> best;
+  std::vector<Minimum> out;
   for (const std::size_t k : minima) {
     Candidate cand(cost);
     const std::size_t j = computed[k];
     const double a = k == 0 ? 0.0 : x[computed[k - 1]];
     const double c = k + 1 == computed.size() ? width : x[computed[k + 1]];
     refine(cand, a, x[j], f[j], c, search.tolerance);
-    if (!best || cand.best().f < best->f) best = cand.best();
+    out.push_back({cand.best().x, cand.best().f});
   }
-  return best->x;
+  std::stable_sort(out.begin(), out.end(), [](const Minimum& a, const Minimum& b) { return a.f < b.f; });
+  return out;
+}
+
+Result<double> global_minimum(const EpochSearch& search, const std::function<Result<double>(double)>& cost_of) {
+  auto minima = local_minima(search, cost_of);
+  if (!minima) return std::move(minima).take_error();
+  return minima->front().x;
 }
 
 }  // namespace orv::bls

@@ -43,4 +43,16 @@ std::vector<double> anomaly_grid(double width, double period, double e, double m
 // text (without a grid: the middle's).
 Result<double> global_minimum(const EpochSearch& search, const std::function<Result<double>(double)>& cost);
 
+// A refined local minimum: its position (minutes) and cost (NaN read as +inf).
+struct Minimum {
+  double x;
+  double f;
+};
+
+// The search of global_minimum, every refined candidate's lowest evaluation kept: lowest
+// cost first (ties: the candidate of the lower sample first), so that the caller may choose
+// among minima that the cost cannot tell apart. Without a grid, the middle alone.
+Result<std::vector<Minimum>> local_minima(const EpochSearch& search,
+                                          const std::function<Result<double>(double)>& cost);
+
 }  // namespace orv::bls

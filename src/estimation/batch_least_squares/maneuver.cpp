@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "saal/src/astro.h"
 #include "src/estimation/batch_least_squares/batch_least_squares.h"
@@ -25,6 +26,10 @@ constexpr std::size_t kMinimumAnchors = 5;
 constexpr double kAnchorNoise = 0.001;      // deg
 constexpr double kAnchorHalfSpread = 0.2;   // deg of longitude
 constexpr double kReportableDeltaV = 5e-5;  // km/s
+// Two minima of the epoch cost whose chi-squares differ by at most this much are told apart
+// by their velocity changes: a difference of three standard deviations in one parameter.
+constexpr double kIndistinguishableChiSquare = 9.0;
+constexpr double kClearlySmallerDeltaV = 0.8;
 
 // The caller's observation list, put back when the scope ends, however it ends.
 class ObservationSwap {
@@ -41,6 +46,8 @@ class ObservationSwap {
   std::vector<Observation>& slot_;
   std::vector<Observation> saved_;
 };
+
+double magnitude(const CartesianVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // Anchors followed by the observations after t.
 std::vector<Observation> concatenated(std::vector<Observation> anchors, const std::vector<Observation>& post) {
@@ -76,26 +83,41 @@ Result<std::vector<Observation>> BatchLeastSquares::create_anchor_observations(c
 }
 
 Result<double> BatchLeastSquares::solve_at_maneuver_epoch(const Epoch& t) const {
+  auto costed = cost_maneuver_epoch(t);
+  if (!costed) return std::move(costed).take_error();
+  return costed->cost;
+}
+
+Result<BatchLeastSquares::EpochCost> BatchLeastSquares::cost_maneuver_epoch(const Epoch& t) const {
   const std::vector<Observation> post = bls::observations_after(observations, t);
   if (post.empty()) return err("No observations after maneuver epoch");
   auto anchors = create_anchor_observations(t, std::max(post.size(), kMinimumAnchors));
   if (!anchors) return std::move(anchors).take_error();
-
   BatchLeastSquares inner(concatenated(std::move(*anchors), post), a_priori);
   inner.max_iterations = max_iterations;
   inner.output_type = output_type;
   if (auto st = inner.solve(); !st) return std::move(st).take_error();
-  double cost = inner.get_rms().value_or(std::numeric_limits<double>::max());
-
-  if (radial_delta_v_weight > 0.0) {
-    auto before = a_priori.clone_at_epoch(t);
-    if (!before) return std::move(before).take_error();
-    auto after = inner.current_estimate.clone_at_epoch(t);
-    if (!after) return std::move(after).take_error();
-    if (const auto relative = after->get_relative_state_at_epoch(*before, t))
-      cost += radial_delta_v_weight * std::fabs(relative->velocity.x);
+  // What the inner fit minimises, not the angle-only residual distance of get_rms: a range,
+  // a range rate or an angular rate pins the orbit as hard as its sensor's noise allows,
+  // and the candidate that fits them best is the burn's epoch.
+  EpochCost out{std::numeric_limits<double>::max(), 0, std::nullopt};
+  if (const auto sum = inner.weighted_residual_sum()) {
+    out.cost = std::sqrt(sum->first / static_cast<double>(sum->second));
+    out.measurements = sum->second;
   }
-  return cost;
+
+  // The velocity change at t; a failure to get it fails the cost only when the penalty on
+  // its radial part needs it.
+  const bool penalised = radial_delta_v_weight > 0.0;
+  auto before = a_priori.clone_at_epoch(t);
+  if (!before) return penalised ? Result<EpochCost>(std::move(before).take_error()) : out;
+  auto after = inner.current_estimate.clone_at_epoch(t);
+  if (!after) return penalised ? Result<EpochCost>(std::move(after).take_error()) : out;
+  if (const auto relative = after->get_relative_state_at_epoch(*before, t)) {
+    out.delta_v = relative->velocity;
+    if (penalised) out.cost += radial_delta_v_weight * std::fabs(relative->velocity.x);
+  }
+  return out;
 }
 
 Status BatchLeastSquares::solve_with_maneuver() {
@@ -123,17 +145,53 @@ Status BatchLeastSquares::solve_with_maneuver() {
   search.candidates = kRefinedMinima;
   // A candidate whose cost cannot be computed (an inner fit that diverges far from the
   // burn) is passed over by the search; the records say which.
-  auto offset = bls::global_minimum(search, [&](double minutes) {
+  std::map<double, EpochCost> costed;
+  auto minima = bls::local_minima(search, [&](double minutes) -> Result<double> {
     const Epoch candidate = lo + TimeSpan::from_minutes(minutes);
-    auto cost = solve_at_maneuver_epoch(candidate);
-    if (!cost && log::enabled(log::Level::Debug, kBlsLogTarget))
-      log::emit(log::Level::Debug, kBlsLogTarget,
-                fmt::format("Maneuver epoch candidate {:.8f} (days since 1950) not costed: {}",
-                            candidate.days_since_1950, cost.error()));
-    return cost;
+    auto cost = cost_maneuver_epoch(candidate);
+    if (!cost) {
+      if (log::enabled(log::Level::Debug, kBlsLogTarget))
+        log::emit(log::Level::Debug, kBlsLogTarget,
+                  fmt::format("Maneuver epoch candidate {:.8f} (days since 1950) not costed: {}",
+                              candidate.days_since_1950, cost.error()));
+      return std::move(cost).take_error();
+    }
+    costed.insert_or_assign(minutes, *cost);
+    return cost->cost;
   });
-  if (!offset) return std::move(offset).take_error();
-  const Epoch t = lo + TimeSpan::from_minutes(*offset);
+  if (!minima) return std::move(minima).take_error();
+  // Minima that the measurements cannot tell apart, their chi-squares (m x cost^2) within
+  // kIndistinguishableChiSquare of the lowest, are told apart by the velocity change they
+  // need: the side minima of an in-track burn, 73 deg of true anomaly either side, need
+  // about twice the burn, and with sparse or noisy data (or a model that cannot follow the
+  // truth, as SDP4 set at another epoch) one of them may fit a little better than the burn
+  // itself. The smallest velocity change wins where it is clearly smaller (at most
+  // kClearlySmallerDeltaV of the other's); where the two are alike (the mirror of a
+  // cross-track burn half a revolution away needs the same), the cost decides.
+  const bls::Minimum* chosen = &minima->front();
+  const auto lowest = costed.find(chosen->x);
+  if (lowest != costed.end() && lowest->second.delta_v && lowest->second.measurements > 0) {
+    const double m = static_cast<double>(lowest->second.measurements), f0 = chosen->f;
+    double chosen_dv = magnitude(*lowest->second.delta_v);
+    for (const bls::Minimum& other : *minima) {
+      const auto found = costed.find(other.x);
+      if (&other == chosen || found == costed.end() || !found->second.delta_v) continue;
+      const double chi_square_excess = m * (other.f * other.f - f0 * f0);
+      const double dv = magnitude(*found->second.delta_v);
+      if (chi_square_excess <= kIndistinguishableChiSquare && dv < kClearlySmallerDeltaV * chosen_dv) {
+        if (log::enabled(log::Level::Debug, kBlsLogTarget))
+          log::emit(log::Level::Debug, kBlsLogTarget,
+                    fmt::format("Maneuver epoch {:.8f} (days since 1950) needs {:.4f} m/s where the lowest cost "
+                                "needs {:.4f} m/s; chi-square {:.3f} higher",
+                                (lo + TimeSpan::from_minutes(other.x)).days_since_1950, dv * 1e3,
+                                chosen_dv * 1e3, chi_square_excess));
+        chosen = &other;
+        chosen_dv = dv;
+      }
+    }
+  }
+  const double offset = chosen->x;
+  const Epoch t = lo + TimeSpan::from_minutes(offset);
 
   // The post-manoeuvre fit to the anchors and the observations after t.
   const std::vector<Observation> post = bls::observations_after(observations, t);

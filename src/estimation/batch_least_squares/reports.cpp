@@ -3,6 +3,9 @@
 #include <limits>
 
 #include "src/estimation/batch_least_squares/batch_least_squares.h"
+#include "src/estimation/batch_least_squares/normal_equations.h"
+#include "src/estimation/batch_least_squares/prediction.h"
+#include "src/lib/thread_pool.h"
 
 namespace orv {
 
@@ -41,6 +44,38 @@ std::optional<double> BatchLeastSquares::get_rms() const {
     sum += range * range;
   }
   return std::sqrt(sum / static_cast<double>(observations.size()));
+}
+
+std::optional<double> BatchLeastSquares::get_weighted_residual_rms() const {
+  const auto sum = weighted_residual_sum();
+  if (!sum) return std::nullopt;
+  return std::sqrt(sum->first / static_cast<double>(sum->second));
+}
+
+std::optional<std::pair<double, std::size_t>> BatchLeastSquares::weighted_residual_sum() const {
+  const std::size_t n = observations.size();
+  // Per observation: sum of w_t dy_t^2 and the number of measurements; none when its
+  // prediction fails.
+  std::vector<std::optional<std::pair<double, std::size_t>>> blocks(n);
+  pool::parallel_for(n, [&](std::size_t i) {
+    const auto mw = observations[i].get_measurement_and_weight_vector();
+    std::vector<double> dy;
+    if (!bls::fill_predicted_vector(observations[i], current_estimate, dy)) return;
+    if (dy.size() != mw.measurements.size()) return;
+    for (std::size_t t = 0; t < dy.size(); ++t) dy[t] = mw.measurements[t] - dy[t];
+    bls::wrap_right_ascension_residuals(dy, {0}, {dy.size()});
+    double sum = 0.0;
+    for (std::size_t t = 0; t < dy.size(); ++t) sum += dy[t] * mw.weights[t] * dy[t];
+    blocks[i].emplace(sum, dy.size());
+  });
+  double sum = 0.0;
+  std::size_t m = 0;
+  for (const auto& block : blocks) {
+    if (!block) return std::nullopt;
+    sum += block->first;
+    m += block->second;
+  }
+  return std::pair{sum, m};
 }
 
 std::optional<Covariance> BatchLeastSquares::get_covariance() const {

@@ -249,9 +249,67 @@ TEST(Iteration, EstimateWithoutPropagatorHasNoReports) {
   auto st = bls.solve();
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error(), "Inertial propagator is not set");
+  EXPECT_FALSE(bls.get_weighted_residual_rms());
   BatchLeastSquares empty({}, bare);
   ASSERT_TRUE(empty.get_rms());
   EXPECT_TRUE(std::isnan(*empty.get_rms()));
+  ASSERT_TRUE(empty.get_weighted_residual_rms());
+  EXPECT_TRUE(std::isnan(*empty.get_weighted_residual_rms()));
+}
+
+TEST(Iteration, WeightedResidualRmsWeighsEveryMeasurementByItsSensor) {
+  // Exact angles and ranges of the truth, then offsets of known size: against the truth the
+  // statistic is sqrt(sum (offset / sigma)^2 / m) over all m measurements.
+  ObservationPlan plan;
+  plan.start = t0();
+  plan.end = t0() + 0.5;
+  plan.step = 120.0 / 86400.0;
+  plan.range_noise = 0.02;
+  const std::vector<Observation> exact = observe(iss_truth(), plan);
+  ASSERT_GE(exact.size(), 10u);
+  const Satellite truth(iss_truth());
+  {
+    BatchLeastSquares bls(exact, truth);
+    ASSERT_TRUE(bls.get_weighted_residual_rms());
+    ASSERT_LT(*bls.get_weighted_residual_rms(), 0.01);  // the geometry agrees to 1 % of a sigma
+  }
+  struct Case {
+    const char* name;
+    double d_ra, d_dec, d_range;  // deg, deg, km
+    bool range_sensor;            // the sensor measures range (0.02 km)
+    double odd_angular_noise;     // deg; the even observations' sensor has 0.002
+    double expected;              // in terms of n_even, n_odd: below
+  };
+  const double n = static_cast<double>(exact.size());
+  const double n_even = std::ceil(n / 2.0), n_odd = std::floor(n / 2.0);
+  const Case cases[] = {
+      {"right ascension 10 sigma", 0.02, 0.0, 0.0, true, 0.002, std::sqrt(100.0 / 3.0)},
+      {"right ascension 10 sigma a turn below", 0.02 - 360.0, 0.0, 0.0, true, 0.002, std::sqrt(100.0 / 3.0)},
+      {"declination 10 sigma, angles only", 0.0, -0.02, 0.0, false, 0.002, std::sqrt(100.0 / 2.0)},
+      {"range 10 sigma", 0.0, 0.0, 0.2, true, 0.002, std::sqrt(100.0 / 3.0)},
+      {"range of a sensor without range noise is no measurement", 0.0, 0.0, 5.0, false, 0.002, 0.0},
+      {"declination 0.02 deg, sensors of 0.002 and 0.01 deg", 0.0, 0.02, 0.0, true, 0.01,
+       std::sqrt((100.0 * n_even + 4.0 * n_odd) / (3.0 * n))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Observation> shifted;
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+      const Observation& e = exact[i];
+      Sensor sensor(i % 2 ? c.odd_angular_noise : 0.002);
+      if (c.range_sensor) sensor.range_noise = 0.02;
+      TopocentricElements topo(e.observed_teme_topocentric().right_ascension() + c.d_ra,
+                               e.observed_teme_topocentric().declination() + c.d_dec);
+      topo.range = *e.observed_teme_topocentric().range + c.d_range;
+      auto ob = Observation::create(sensor, e.epoch(), topo, e.observer_teme_position());
+      ASSERT_TRUE(ob) << ob.error();
+      shifted.push_back(std::move(*ob));
+    }
+    BatchLeastSquares bls(shifted, truth);
+    const auto rms = bls.get_weighted_residual_rms();
+    ASSERT_TRUE(rms);
+    EXPECT_NEAR(*rms, c.expected, 0.01 + 1e-3 * c.expected);
+  }
 }
 
 TEST(Iteration, PredictionFailureNamesSatelliteAndEpoch) {
