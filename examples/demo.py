@@ -6,8 +6,9 @@ and fit a best TLE to one object's history.
     PYTHONPATH=build/pkg /usr/bin/python3 examples/demo.py --catalog my.tle --hours 12 --threshold 5
 
 Every option is checked, and the catalog read, before any work starts: a bad option or an
-unreadable catalog ends the demo with a one-line message and exit status 2. A section with
-nothing to show says why in one line.
+unreadable catalog ends the demo with exit status 2, writing the usage lines and then one
+line "demo.py: error: ..." on standard error. A section with nothing to show says why in one
+line.
 """
 
 import argparse

@@ -153,3 +153,68 @@ def test_elements_that_do_not_load_are_not_blamed_on_the_force_properties():
         TLE.from_elements(beyond, force_properties=iss_forces(mass=1e-3))
     assert "SGP4: mean eccentricity is out of range" in str(refused.value)
     assert "force properties" not in str(refused.value)
+
+
+def satellite_with_elements():
+    return iss()
+
+
+def satellite_without_elements():
+    return Satellite()
+
+
+def satellite_with_an_osculating_state():
+    """A satellite that holds an osculating state, which it keeps though it refuses it."""
+    sat = Satellite()
+    state = iss().keplerian_state
+    elements = KeplerianElements(state.semi_major_axis, state.eccentricity, state.inclination, state.raan,
+                                 state.argument_of_perigee, state.mean_anomaly)
+    with pytest.raises(ValueError, match="osculating"):
+        sat.keplerian_state = KeplerianState(state.epoch, elements, state.frame, KeplerianType.Osculating)
+    assert sat.keplerian_state.type == KeplerianType.Osculating
+    return sat
+
+
+@pytest.mark.parametrize("holder", [satellite_with_elements, satellite_without_elements,
+                                    satellite_with_an_osculating_state])
+@pytest.mark.parametrize("value", [NAN, INF, -INF], ids=["nan", "inf", "-inf"])
+@pytest.mark.parametrize("field", FIELDS + ("srp_area",))
+def test_every_field_that_is_not_a_finite_number_is_refused_by_name(field, value, holder):
+    # Whatever the satellite holds, nothing is stored, and the refusal names the field
+    # and its value (a mass of inf would otherwise pass as a B* of 0: no drag at all).
+    sat = holder()
+    before = readable(sat.force_properties)
+    lines = sat.to_tle().lines if holder is satellite_with_elements else None
+    bad = iss_forces(**{field: value})
+    named = f"force properties: {field} is not a finite number ({value})"
+    with pytest.raises(ValueError) as refused:
+        sat.force_properties = bad
+    assert str(refused.value) == named
+    assert readable(sat.force_properties) == before
+    if lines is not None:
+        assert sat.to_tle().lines == lines
+    with pytest.raises(ValueError) as made:
+        TLE.from_elements(iss().keplerian_state, norad_id=25544, force_properties=bad)
+    assert str(made.value) == named
+
+
+def test_a_refusal_blamed_on_the_force_properties_keeps_the_reason_sgp4_gave():
+    # A mass of 1e-300 makes B* about -1.2e295: python3-sgp4 gives no finite state at the
+    # epoch either. The refusal names the terms, then says what SGP4 met.
+    bad = iss_forces(mass=1e-300)
+    _, r, _ = iss_with_b_star(bad.b_star).sgp4_tsince(0.0)
+    assert not all(math.isfinite(x) for x in r)
+
+    def set_on_satellite():
+        iss().force_properties = bad
+
+    def make_element_set():
+        TLE.from_elements(iss().keplerian_state, norad_id=25544, force_properties=bad)
+
+    for attempt in (set_on_satellite, make_element_set):
+        with pytest.raises(ValueError) as refused:
+            attempt()
+        blame, _, reason = str(refused.value).partition("): ")
+        assert blame.startswith("force properties: the element set does not load with B* ")
+        assert "mass 1e-300" in blame
+        assert "satellite 25544" in reason and "the propagated state is not finite" in reason, reason
