@@ -13,7 +13,7 @@ from orvantis._orvantis.enums import TimeSystem
 from orvantis._orvantis.estimation import ObservationCollection
 from orvantis._orvantis.time import Epoch, TimeSpan
 
-from association_frames import Sky, angle_deg, frames
+from association_frames import Sky, angle_deg, frames, unit
 from screening_fixtures import catalog_rows, satellite
 
 # Four sites, each at its own instant of 2024-03-01/02 UTC.
@@ -63,7 +63,8 @@ def test_every_observation_of_a_frame_goes_to_its_own_object(request, skies, noi
     collections = [ObservationCollection(skies[k].frame(norads, NOISE[noise], seed=i))
                    for i, (k, _, norads) in enumerate(drawn)]
     fields = [c.field_of_view for c in collections]
-    assert min(fields) < 1.0 and max(fields) > 150.0  # under a degree to most of the sky
+    # Spread under a degree (past the 1 deg the field reaches beyond each side) to most of the sky.
+    assert min(fields) - 2.0 < 1.0 and max(fields) > 150.0
 
     reports = members.get_association_reports(collections)
     for (k, what, norads), collection, report in zip(drawn, collections, reports):
@@ -112,7 +113,7 @@ def test_a_direction_beyond_a_right_angle_from_the_mean(catalog):
     assert math.sqrt(sum(x * x for x in mean)) < 0.6
     outer = angle_deg(sky.lines_of_sight[46457], mean)
     assert outer > 95.0
-    assert collection.field_of_view / 2.0 >= outer + 0.01 - 1e-9
+    assert collection.field_of_view / 2.0 >= outer + 1.0 - 1e-9
     assert collection.get_visibility(members["46457"])
     report = collection.get_association_report(members)
     assert_own(report.associations, norads, "report")
@@ -132,3 +133,36 @@ def test_one_sensor_at_two_sites_at_one_instant(catalog, skies):
         [sorted(map(str, seen_here)), sorted(map(str, seen_there))])
     for c, report in zip(collections, members.get_association_reports(collections)):
         assert_own(report.associations, [int(o.id) for o in c.observations], "site")
+
+
+def tilted_towards(u, m, degrees):
+    """Direction u turned by `degrees` along the great circle towards direction m."""
+    u, m = unit(u), unit(m)
+    c = sum(a * b for a, b in zip(u, m))
+    towards = unit(tuple(b - c * a for a, b in zip(u, m)))
+    t = math.radians(degrees)
+    return tuple(math.cos(t) * a + math.sin(t) * b for a, b in zip(u, towards))
+
+
+@pytest.mark.parametrize("off", [0.03, 0.1, 0.3])
+def test_an_outermost_observation_off_its_element_set_stays_in_view(catalog, off):
+    # Four objects to the north and 54067 to the south, over 100 deg from the mean direction;
+    # 54067 observed `off` deg inside its element set's line of sight (towards the frame), so
+    # its element set stands beyond every observation of the frame.
+    _, members = catalog
+    norads = (29981, 54319, 12159, 58662, 54067)
+    sky, exact = collection_of(catalog, (38.8, -104.5, 1.9), 27089.04167, norads)
+    d = exact.sensor_direction
+    los = sky.lines_of_sight[54067]
+    assert angle_deg(los, (d.x, d.y, d.z)) > 100.0
+    u = tilted_towards(los, (d.x, d.y, d.z), off)
+    obs = sky.frame(norads)
+    obs[-1].right_ascension = math.degrees(math.atan2(u[1], u[0]))
+    obs[-1].declination = math.degrees(math.asin(u[2]))
+    collection = ObservationCollection(obs)
+    d = collection.sensor_direction
+    assert angle_deg(los, (d.x, d.y, d.z)) > angle_deg(u, (d.x, d.y, d.z)) + 0.5 * off
+    assert collection.get_visibility(members["54067"])
+    report = collection.get_association_report(members)
+    assert_own(report.associations, norads, f"{off} deg off")
+    assert report.orphan_observations == []

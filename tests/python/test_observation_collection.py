@@ -54,13 +54,13 @@ def test_mean_direction_and_field_of_view():
     d = c.sensor_direction
     assert [d.x, d.y, d.z] == pytest.approx(list(mean), abs=1e-15)
     # Twice the largest, over the directions, of the angle from the raw mean vector and the
-    # true angle from the mean direction plus 0.01 deg.
+    # true angle from the mean direction plus 1 deg.
     m = mean / np.linalg.norm(mean)
 
     def acos_deg(c):
         return math.degrees(math.acos(min(1.0, max(-1.0, float(c)))))
 
-    want = 2.0 * max(max(acos_deg(u @ mean), acos_deg(u @ m) + 0.01) for u in dirs)
+    want = 2.0 * max(max(acos_deg(u @ mean), acos_deg(u @ m) + 1.0) for u in dirs)
     assert c.field_of_view == pytest.approx(want, abs=1e-9)
     assert c.epoch.days_since_1950 == pytest.approx(EPOCH, abs=1e-10)
     assert c.epoch.time_system == TimeSystem.UTC
@@ -84,8 +84,9 @@ def test_two_directions_two_degrees_apart():
     b.right_ascension = a.right_ascension + 2.0
     a.declination = b.declination = 0.0
     c = ObservationCollection([a, b])
-    # Measured against the raw mean vector (length cos 1 deg): 2 acos(cos^2(1 deg)), not 2.
-    assert c.field_of_view == pytest.approx(2.0 * math.degrees(math.acos(math.cos(math.radians(1.0)) ** 2)), abs=1e-9)
+    # Each 1 deg from the mean direction, which the 1 deg margin takes to 2: a field of 4
+    # (the raw mean vector, of length cos 1 deg, would give 2 acos(cos^2(1 deg)) = 2.83).
+    assert c.field_of_view == pytest.approx(4.0, abs=1e-9)
     d = c.sensor_direction
     assert math.sqrt(d.x**2 + d.y**2 + d.z**2) == pytest.approx(math.cos(math.radians(1.0)), abs=1e-12)
 

@@ -3,6 +3,8 @@
 // of its sensor and the measured values (right ascension and declination read-write, the
 // direction following them; range and range rate read-write, None removing them; the
 // angle rates read-only), the observed satellite id, and the intake of sensor and B3 files;
+// a value that is not finite, given to the constructor or a setter, raises ValueError naming
+// it and changes nothing;
 // the residual against a satellite, and the associations with every member of a
 // constellation (computed without the interpreter lock).
 #include "src/bindings/bodies/body_types.h"
@@ -24,6 +26,15 @@ py::list observations_to_py(const std::vector<Observation>& observations) {
   return out;
 }
 
+namespace {
+
+// A setter's refusal (a value that is not finite) as ValueError.
+void refuse(const Status& s) {
+  if (!s) throw kit::value_error(s.error());
+}
+
+}  // namespace
+
 void bind_observation(pybind11::module_& m) {
   using W = PyObservation;
   kit::Class<W> c(m, "Observation", "Observation(sensor, epoch, observed_teme_topocentric, observer_teme_position)");
@@ -32,6 +43,8 @@ void bind_observation(pybind11::module_& m) {
     const Epoch epoch = copy_arg<PyEpoch>(a, 1);
     TopocentricElements observed = copy_arg<PyTopocentricElements>(a, 2);
     const CartesianVector position = copy_arg<PyCartesianVector>(a, 3);
+    if (Status finite = Observation::check_finite(epoch, observed, position); !finite)
+      throw kit::value_error(finite.error());
     auto observation = Observation::create(std::move(sensor), epoch, std::move(observed), position);
     if (!observation) throw kit::runtime_error(observation.error());
     return wrap(std::move(*observation));
@@ -65,16 +78,16 @@ void bind_observation(pybind11::module_& m) {
   c.getter("sensor", [](const W& w) { return wrap(w.inner.sensor()); });
   c.property<double>(
       "right_ascension", [](const W& w) { return w.inner.observed_teme_topocentric().right_ascension(); },
-      [](W& w, double v) { w.inner.observed_teme_topocentric().set_right_ascension(v); });
+      [](W& w, double v) { refuse(w.inner.set_right_ascension(v)); });
   c.property<double>(
       "declination", [](const W& w) { return w.inner.observed_teme_topocentric().declination(); },
-      [](W& w, double v) { w.inner.observed_teme_topocentric().set_declination(v); });
+      [](W& w, double v) { refuse(w.inner.set_declination(v)); });
   c.property<std::optional<double>>(
       "range", [](const W& w) { return w.inner.observed_teme_topocentric().range; },
-      [](W& w, std::optional<double> v) { w.inner.observed_teme_topocentric().range = v; });
+      [](W& w, std::optional<double> v) { refuse(w.inner.set_range(v)); });
   c.property<std::optional<double>>(
       "range_rate", [](const W& w) { return w.inner.observed_teme_topocentric().range_rate; },
-      [](W& w, std::optional<double> v) { w.inner.observed_teme_topocentric().range_rate = v; });
+      [](W& w, std::optional<double> v) { refuse(w.inner.set_range_rate(v)); });
   c.getter("right_ascension_rate",
            [](const W& w) { return w.inner.observed_teme_topocentric().right_ascension_rate; });
   c.getter("declination_rate", [](const W& w) { return w.inner.observed_teme_topocentric().declination_rate; });

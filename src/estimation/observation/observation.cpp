@@ -1,5 +1,7 @@
 #include "src/estimation/observation/observation.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "saal/src/astro.h"
@@ -17,11 +19,60 @@ constexpr std::size_t kTopoRa = 0, kTopoDec = 1, kTopoRange = 4, kTopoRaRate = 5
 
 double weight(double sigma) { return 1.0 / (sigma * sigma); }
 
+Status finite_number(const char* name, double value) {
+  if (std::isfinite(value)) return {};
+  return err(fmt::format("{} must be a finite number, got {}", name, value));
+}
+
+Status finite_number(const char* name, const std::optional<double>& value) {
+  return value ? finite_number(name, *value) : Status{};
+}
+
 }  // namespace
+
+Status Observation::check_finite(const Epoch& epoch, const TopocentricElements& m, const CartesianVector& p) {
+  if (!std::isfinite(epoch.days_since_1950))
+    return err(fmt::format("epoch must be a finite epoch, got {} days since 1950", epoch.days_since_1950));
+  for (const Status& s : {finite_number("observer_teme_position.x", p.x), finite_number("observer_teme_position.y", p.y),
+                          finite_number("observer_teme_position.z", p.z),
+                          finite_number("right_ascension", m.right_ascension()),
+                          finite_number("declination", m.declination()), finite_number("range", m.range),
+                          finite_number("range_rate", m.range_rate),
+                          finite_number("right_ascension_rate", m.right_ascension_rate),
+                          finite_number("declination_rate", m.declination_rate)}) {
+    if (!s) return s;
+  }
+  return {};
+}
+
+Status Observation::set_right_ascension(double degrees) {
+  Status s = finite_number("right_ascension", degrees);
+  if (s) observed_.set_right_ascension(degrees);
+  return s;
+}
+
+Status Observation::set_declination(double degrees) {
+  Status s = finite_number("declination", degrees);
+  if (s) observed_.set_declination(degrees);
+  return s;
+}
+
+Status Observation::set_range(std::optional<double> km) {
+  Status s = finite_number("range", km);
+  if (s) observed_.range = km;
+  return s;
+}
+
+Status Observation::set_range_rate(std::optional<double> km_per_s) {
+  Status s = finite_number("range_rate", km_per_s);
+  if (s) observed_.range_rate = km_per_s;
+  return s;
+}
 
 Result<Observation> Observation::create(Sensor sensor, const Epoch& epoch,
                                         TopocentricElements observed_teme_topocentric,
                                         const CartesianVector& observer_teme_position) {
+  if (Status s = check_finite(epoch, observed_teme_topocentric, observer_teme_position); !s) return std::move(s).take_error();
   auto g = epoch.to_fk5_greenwich_angle();
   if (!g) return std::move(g).take_error();
   const auto lla = saal::astro::gst_teme_to_lla(*g, observer_teme_position.to_array());

@@ -6,6 +6,10 @@
 // (deg), range (km), range rate (km/s) and the two angle rates (deg/s). The observer's
 // geodetic position and local sidereal angle are derived once, at construction, from its
 // TEME position; replacing a measured value later does not touch them.
+//
+// Every value an observation holds is finite: its epoch's day count, the observer's position
+// and each measured value present. Construction and the setters refuse anything else by the
+// field's name, so a frame never meets a direction or a place that equals nothing.
 #pragma once
 
 #include <optional>
@@ -32,7 +36,8 @@ class Observation {
   // Derives the observer's latitude (deg), longitude (deg) and altitude (km) from its TEME
   // position with the FK5 Greenwich angle g of the epoch, and the local sidereal angle
   // g + longitude (rad); a new random id, no observed satellite id. Fails with the
-  // Greenwich angle's error text for epochs in UT1 or TT.
+  // Greenwich angle's error text for epochs in UT1 or TT, and first with the text of
+  // check_finite when a value is not finite.
   static Result<Observation> create(Sensor sensor, const Epoch& epoch,
                                     TopocentricElements observed_teme_topocentric,
                                     const CartesianVector& observer_teme_position);
@@ -43,10 +48,22 @@ class Observation {
   static Result<std::vector<Observation>> from_saal_files(const std::string& sensor_file,
                                                           const std::string& observation_file);
 
+  // The first value that is not finite, in the order epoch, observer_teme_position (x, y,
+  // z), right_ascension, declination, range, range_rate, right_ascension_rate,
+  // declination_rate, refused by name: "declination must be a finite number, got nan",
+  // "epoch must be a finite epoch, got inf days since 1950".
+  static Status check_finite(const Epoch& epoch, const TopocentricElements& observed_teme_topocentric,
+                             const CartesianVector& observer_teme_position);
+
   const Sensor& sensor() const { return sensor_; }
   const TopocentricElements& observed_teme_topocentric() const { return observed_; }
-  // The measured values may be replaced (the direction follows the two angles).
-  TopocentricElements& observed_teme_topocentric() { return observed_; }
+  // The measured values may be replaced (the direction follows the two angles); a value that
+  // is not finite is refused as by check_finite and the observation is left as it was.
+  // Absent removes a range or range rate.
+  Status set_right_ascension(double degrees);
+  Status set_declination(double degrees);
+  Status set_range(std::optional<double> km);
+  Status set_range_rate(std::optional<double> km_per_s);
   const std::string& id() const { return id_; }
   void set_id(std::string id) { id_ = std::move(id); }
   const std::optional<std::string>& observed_satellite_id() const { return observed_satellite_id_; }

@@ -55,8 +55,9 @@ Result<ObservationCollection> ObservationCollection::create(std::vector<Observat
   //     spread of the frame;
   //   - its true angle from the normalised mean direction plus kFieldOfViewMargin: past
   //     90 deg the raw-mean angle falls below the true one, and at the outermost observation
-  //     the two can coincide, leaving the object behind it on the boundary where rounding
-  //     or a few arcseconds of noise decide its visibility.
+  //     the two can coincide, leaving the object behind it on the boundary; the margin gives
+  //     every observation the reach of a frame of one, so an element set a few tenths of a
+  //     degree off its observation stays in view however widely the frame spreads.
   // A single observation spans no field (0; the visibility floor covers it). Directions that
   // cancel leave no mean direction: every one is then taken as a right angle away from it.
   const double mean_length = mean.magnitude();

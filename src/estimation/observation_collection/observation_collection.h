@@ -20,8 +20,11 @@ inline constexpr const char* kCollectionLogTarget = "orvantis::estimation::obser
 inline constexpr double kMinimumHalfFieldOfView = 1.0;
 
 // Least margin (deg) of the half field of view beyond the true angle of any observation
-// of a collection of several: far above a few arcseconds of noise or rounding.
-inline constexpr double kFieldOfViewMargin = 0.01;
+// of a collection of several: the reach of a one-observation frame, so that an element set
+// within a degree of its observation is in view in a frame of any spread, as in a frame of
+// one (element sets are routinely a kilometre or more off, tenths of a degree at short
+// range).
+inline constexpr double kFieldOfViewMargin = kMinimumHalfFieldOfView;
 
 class ObservationCollection {
  public:
@@ -34,13 +37,14 @@ class ObservationCollection {
   // from the raw mean vector (acos(u . m), larger than the true angle within 90 deg of the
   // mean) and the true angle from the normalised mean plus kFieldOfViewMargin; 0 for a
   // single observation. Every observation thus lies inside the visibility cone with a
-  // margin, however widely the frame spreads.
+  // margin of at least kFieldOfViewMargin, however widely the frame spreads.
   static Result<ObservationCollection> create(std::vector<Observation> observations);
 
   // One collection per (epoch, sensor id, observer position), each in input order: a sensor
   // used at two sites at one instant gives a collection per site. A group that cannot form
-  // a collection (an observer position that is not a number) is left out. Collections come
-  // in the order their first observation had.
+  // a collection (an observer position or day count that is not a number) is left out.
+  // Collections come in the order their first observation had. n log n in the number of
+  // observations, whatever their keys.
   static std::vector<ObservationCollection> get_list(std::vector<Observation> observations);
 
   // Whether a satellite at this TEME position (at the collection epoch) lies within the

@@ -102,8 +102,8 @@ TEST(Residual, IndependentOfEverythingButGeometry) {
   } cases[] = {
       {"other id", [](Observation& o) { o.set_id("another"); }},
       {"observed satellite id", [](Observation& o) { o.set_observed_satellite_id("25544"); }},
-      {"a measured range 50 km off", [](Observation& o) { o.observed_teme_topocentric().range = 400.0; }},
-      {"a measured range rate", [](Observation& o) { o.observed_teme_topocentric().range_rate = -3.0; }},
+      {"a measured range 50 km off", [](Observation& o) { ASSERT_TRUE(o.set_range(400.0).ok()); }},
+      {"a measured range rate", [](Observation& o) { ASSERT_TRUE(o.set_range_rate(-3.0).ok()); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,14 +123,17 @@ TEST(Residual, IndependentOfEverythingButGeometry) {
   EXPECT_EQ(orv::get_residual_from_state(*other_sensor, f.state).range, expected.range);
 }
 
-TEST(Residual, DirectionThatIsNotANumberGradesToNothing) {
+// An observation's direction is always finite; a state that is not gives a residual range
+// that is not a number, and no association.
+TEST(Residual, StateThatIsNotANumberGradesToNothing) {
   const Frame f = iss_frame();
-  Observation o = observe(f.site, test_epoch(), f.R);
-  o.observed_teme_topocentric().set_right_ascension(std::numeric_limits<double>::quiet_NaN());
-  const ObservationResidual r = orv::get_residual_from_state(o, f.state);
+  const Observation o = observe(f.site, test_epoch(), f.R);
+  orv::CartesianState lost = f.state;
+  lost.position.y = std::numeric_limits<double>::quiet_NaN();
+  const ObservationResidual r = orv::get_residual_from_state(o, lost);
   EXPECT_TRUE(std::isnan(r.range));
   EXPECT_TRUE(std::isnan(r.radial));
-  EXPECT_FALSE(orv::get_association_from_state(o, "x", f.state).has_value());
+  EXPECT_FALSE(orv::get_association_from_state(o, "x", lost).has_value());
 }
 
 TEST(Residual, AgainstASatellitePropagatesThroughItsTle) {

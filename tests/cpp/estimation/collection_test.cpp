@@ -78,8 +78,9 @@ TEST(ObservationCollection, MeanDirectionAndFieldOfView) {
   } cases[] = {
       {"one observation", {{30.0, 10.0}}, 1.0, 0.0},
       {"the same direction twice: the margin alone", {{30.0, 10.0}, {30.0, 10.0}}, 1.0, 2.0 * margin},
-      // The raw mean angle: acos(cos^2(1 deg)) = 1.414 deg, not the 1 deg between them.
-      {"two directions 2 degrees apart", {{0.0, 0.0}, {2.0, 0.0}}, cos_deg(1.0), 2.0 * acos_deg(cos_deg(1.0) * cos_deg(1.0))},
+      // Each 1 deg from the mean direction: the margin beyond it (2 deg) exceeds the raw mean
+      // angle acos(cos^2(1 deg)) = 1.414 deg.
+      {"two directions 2 degrees apart", {{0.0, 0.0}, {2.0, 0.0}}, cos_deg(1.0), 2.0 * (1.0 + margin)},
       {"three around the pole 10 degrees out", {{0.0, 80.0}, {120.0, 80.0}, {240.0, 80.0}}, sin_deg(80.0),
        2.0 * acos_deg(cos_deg(10.0) * cos_deg(10.0))},
       // 0, 0, 10 deg: m = (2 u0 + u10) / 3, so the far direction's raw angle is
@@ -165,8 +166,8 @@ TEST(ObservationCollection, VisibilityCone) {
       {"just inside the half field of two", &*wide, at_angle(5.0, 0.0, half - 0.01), true},
       {"just outside the half field of two", &*wide, at_angle(5.0, 0.0, half + 0.01), false},
       {"on the observation beyond a right angle", &*spread, on_equator(120.0), true},
-      {"within the margin beyond it", &*spread, on_equator(120.0 + 0.005), true},
-      {"past the margin beyond it", &*spread, on_equator(120.0 + 0.015), false},
+      {"within the margin beyond it", &*spread, on_equator(120.0 + 0.9), true},
+      {"past the margin beyond it", &*spread, on_equator(120.0 + 1.1), false},
       {"on the other side, as far out", &*spread, on_equator(mean_ra - (120.0 - mean_ra)), true},
       {"not a number", &*single, CartesianVector(NAN, 0.0, 0.0), false},
   };
@@ -182,13 +183,11 @@ TEST(ObservationCollection, GroupingByEpochAndSensor) {
   b.id = "B";
   const Epoch t0(kEpoch, TimeSystem::UTC), t1(std::nextafter(kEpoch, 1e9), TimeSystem::UTC), t2(kEpoch + 0.5, TimeSystem::UTC);
   const CartesianVector elsewhere(kSite.x, kSite.y, kSite.z + 1e-9);
-  const CartesianVector nowhere(kSite.x, NAN, kSite.z);
   std::vector<Observation> obs = {
       make(1, 0, a, t0), make(2, 0, b, t0), make(3, 0, a, t0), make(4, 0, a, t1),
       make(5, 0, b, t2), make(6, 0, b, t2, elsewhere),  // one sensor at two sites: a collection each
       make(7, 0, a, Epoch(kEpoch, TimeSystem::TAI)),
       make(8, 0, b, t2, elsewhere),
-      make(9, 0, b, t2, nowhere),  // an observer that is not a place: no collection
   };
   auto collections = ObservationCollection::get_list(obs);
   std::vector<std::vector<double>> groups;
@@ -207,6 +206,34 @@ TEST(ObservationCollection, GroupingByEpochAndSensor) {
   EXPECT_TRUE(ObservationCollection::get_list({}).empty());
 }
 
+// Many keys that print alike (epochs a microsecond apart share their millisecond text) and
+// positions that differ only in the sign of a zero: every distinct key its own collection,
+// in the order of its first observation, each in input order; -0.0 and 0.0 one place.
+TEST(ObservationCollection, GroupingManyKeysThatPrintAlike) {
+  constexpr int kEpochs = 400, kRounds = 3;
+  Sensor a(0.01), b(0.01);
+  a.id = "A";
+  b.id = "B";
+  const CartesianVector plus(0.0, 6400.0, 100.0), minus(-0.0, 6400.0, 100.0);
+  std::vector<Observation> obs;
+  // Observation i: epoch i % kEpochs (1e-11 day apart), sensor A then B, the rounds
+  // repeating every key; its right ascension is i / 1000 deg.
+  for (int i = 0; i < 2 * kEpochs * kRounds; ++i) {
+    const int e = i % kEpochs, s = (i / kEpochs) % 2;
+    const Epoch t(kEpoch + e * 1e-11, TimeSystem::UTC);
+    obs.push_back(make(i / 1000.0, 0, s == 0 ? a : b, t, (i / 3) % 2 == 0 ? plus : minus));
+  }
+  ASSERT_EQ(obs[0].epoch().to_iso(), obs[kEpochs - 1].epoch().to_iso());
+  const auto collections = ObservationCollection::get_list(obs);
+  ASSERT_EQ(collections.size(), 2u * kEpochs);
+  for (int k = 0; k < 2 * kEpochs; ++k) {
+    std::vector<double> got, want;
+    for (const auto& o : collections[k].observations()) got.push_back(o.observed_teme_topocentric().right_ascension());
+    for (int r = 0; r < kRounds; ++r) want.push_back((r * 2 * kEpochs + k) / 1000.0);
+    ASSERT_EQ(got, want) << "collection " << k;
+  }
+}
+
 TEST(ObservationCollection, DebugRecord) {
   est_test::start_capture();
   auto c = ObservationCollection::create({make(0.0, 0.0), make(2.0, 0.0)});
@@ -221,7 +248,7 @@ TEST(ObservationCollection, DebugRecord) {
   ASSERT_EQ(messages[0].substr(messages[0].size() - tail.size()), tail) << messages[0];
   const std::string number = messages[0].substr(head.size(), messages[0].size() - head.size() - tail.size());
   EXPECT_EQ(std::stod(number), c->field_of_view());  // written to round-trip
-  EXPECT_NEAR(std::stod(number), 2.0 * acos_deg(cos_deg(1.0) * cos_deg(1.0)), 1e-9);
+  EXPECT_NEAR(std::stod(number), 2.0 * (1.0 + orv::kFieldOfViewMargin), 1e-9);
 }
 
 }  // namespace

@@ -171,8 +171,8 @@ TEST(Observation, ReplacedAnglesKeepTheDerivedFields) {
   const double lst = o.local_sidereal_angle();
   const double lat = o.observer_latitude();
   const CartesianVector position = o.observer_teme_position();
-  o.observed_teme_topocentric().set_right_ascension(200.0);
-  o.observed_teme_topocentric().set_declination(-30.0);
+  ASSERT_TRUE(o.set_right_ascension(200.0).ok());
+  ASSERT_TRUE(o.set_declination(-30.0).ok());
   const auto mw = o.get_measurement_and_weight_vector();
   EXPECT_EQ(mw.measurements[0], 200.0);
   EXPECT_EQ(mw.measurements[1], -30.0);
@@ -185,7 +185,7 @@ TEST(Observation, ReplacedAnglesKeepTheDerivedFields) {
   EXPECT_EQ(o.observer_teme_position().x, position.x);
   // A copy is deep: changing it leaves the original as it was.
   Observation copy = o;
-  copy.observed_teme_topocentric().range = nullopt;
+  ASSERT_TRUE(copy.set_range(nullopt).ok());
   copy.set_id("other");
   EXPECT_TRUE(o.observed_teme_topocentric().range.has_value());
   EXPECT_NE(o.id(), "other");
