@@ -53,6 +53,11 @@ CASES = [
     (GEO, IN, 1.0, 0.45), (GEO, CROSS, 5.0, 0.05),
     # The Molniya burn comes 40 min after perigee: its side minimum is 33 min away.
     (MOLNIYA, IN, 1.0, 0.05), (MOLNIYA, IN, 5.0, 0.45), (MOLNIYA, IN, 20.0, 0.25),
+    # Noise-free, yet a side minimum 228 min later fits these ranges a little better than the
+    # burn (a set fitted at the arc's end cannot follow SDP4's terms of one set at the burn)
+    # with twice its velocity change: the fits are alike by the sensors' noise, and the
+    # smaller change decides.
+    (MOLNIYA, IN, 1.0, 0.45),
     (MOLNIYA, CROSS, 20.0, 0.25),
 ]
 
