@@ -64,11 +64,21 @@ def judge(bls, t_burn, dv):
     return abs(dt) <= 3.0 and math.dist(got, dv) <= 0.1 * size + 0.1, dt, got
 
 
+def timed_solve(observations, prior):
+    """The manoeuvre solve of the observations from the prior, and its seconds."""
+    from orvantis.estimation import BatchLeastSquares
+
+    bls = BatchLeastSquares(observations, prior)
+    bls.estimate_maneuver = True
+    start = time.perf_counter()
+    bls.solve()
+    return bls, time.perf_counter() - start
+
+
 def run_noisy(verbose):
     import random
 
     import maneuver_truth as mt
-    from orvantis.estimation import BatchLeastSquares
 
     rows = {}
     for kind_name, sites in noisy_kinds(mt).items():
@@ -85,11 +95,8 @@ def run_noisy(verbose):
                 rng = random.Random(f"{kind_name} {norad} {axis} {size}")
                 obs = burn.noisy_observations(t_burn + 0.25 * period / 1440.0, 12.0 if near else 36.0,
                                               60.0 if near else 600.0, sites, rng)
-                bls = BatchLeastSquares(obs, burn.prior())
-                bls.estimate_maneuver = True
-                start = time.perf_counter()
-                bls.solve()
-                seconds += time.perf_counter() - start
+                bls, spent = timed_solve(obs, burn.prior())
+                seconds += spent
                 ok, dt, got = judge(bls, t_burn, dv)
                 if verbose:
                     told = "none" if dt is None else f"{dt:+.2f} min ({got[0]:.3f}, {got[1]:.3f}, {got[2]:.3f})"
@@ -113,7 +120,6 @@ def run_one(matrix, shifts, verbose):
 
 def run_clean(shifts, verbose):
     import maneuver_truth as mt
-    from orvantis.estimation import BatchLeastSquares
 
     rows = {}
     for name, norad in CLASSES.items():
@@ -131,11 +137,8 @@ def run_clean(shifts, verbose):
                         near = period < 225.0
                         obs = burn.observations(t_burn + lead * period / 1440.0, 12.0 if near else 36.0,
                                                 120.0 if near else 600.0)
-                        bls = BatchLeastSquares(obs, burn.prior())
-                        bls.estimate_maneuver = True
-                        start = time.perf_counter()
-                        bls.solve()
-                        seconds += time.perf_counter() - start
+                        bls, spent = timed_solve(obs, burn.prior())
+                        seconds += spent
                         ok, dt, got = judge(bls, t_burn, dv)
                         if dt is not None:
                             if verbose:
