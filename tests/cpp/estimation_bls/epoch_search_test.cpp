@@ -96,6 +96,43 @@ TEST(EpochSearch, FindsTheTrueMinimumWhereverItLies) {
   EXPECT_GT(golden_misses, 5);
 }
 
+TEST(EpochSearch, EveryRefinedMinimumIsKeptLowestFirst) {
+  // The true minimum in the middle and both side minima inside the interval: three refined
+  // minima, each near its closed-form bottom, the true one (0) first, then the side ones
+  // (0.0439 + 0.01 x 0.2 P, alike), costs never decreasing.
+  const double x0 = 0.45 * kWidth;
+  auto minima = local_minima(circular_search(), [&](double x) -> Result<double> { return manoeuvre_like(x, x0); });
+  ASSERT_TRUE(minima) << minima.error();
+  ASSERT_EQ(minima->size(), 3u);
+  const double side = 0.2 * kPeriod;
+  EXPECT_NEAR((*minima)[0].x, x0, 0.05);
+  EXPECT_NEAR((*minima)[0].f, 0.0, 0.01);
+  const double a = std::min((*minima)[1].x, (*minima)[2].x), b = std::max((*minima)[1].x, (*minima)[2].x);
+  EXPECT_NEAR(a, x0 - side, 0.5);
+  EXPECT_NEAR(b, x0 + side, 0.5);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ((*minima)[k].f, manoeuvre_like((*minima)[k].x, x0));  // an evaluation, not a guess
+    if (k) EXPECT_LE((*minima)[k - 1].f, (*minima)[k].f);
+  }
+  EXPECT_NEAR((*minima)[1].f, 0.0439 + 0.01 * side, 0.01);
+  // Wherever the true minimum lies, lowest first, though its nearest grid sample may lie
+  // higher than a side minimum's.
+  for (double t = 0.3; t < kWidth; t += 2.7) {
+    SCOPED_TRACE(t);
+    auto found = local_minima(circular_search(), [&](double x) -> Result<double> { return manoeuvre_like(x, t); });
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_NEAR(found->front().x, t, 0.05);
+    for (std::size_t k = 1; k < found->size(); ++k) EXPECT_LE((*found)[k - 1].f, (*found)[k].f);
+  }
+  // Without a grid, the middle alone.
+  EpochSearch none;
+  none.width = 10.0;
+  auto middle = local_minima(none, [](double x) -> Result<double> { return x; });
+  ASSERT_TRUE(middle);
+  ASSERT_EQ(middle->size(), 1u);
+  EXPECT_EQ((*middle)[0].x, 5.0);
+}
+
 TEST(EpochSearch, PointsWhoseCostFailsAreNotTheMinimum) {
   // Where the cost cannot be computed, the search goes on over the other points: grid
   // samples, refinements of the true minimum and of the side ones.
