@@ -47,8 +47,6 @@ class ObservationSwap {
   std::vector<Observation> saved_;
 };
 
-double magnitude(const CartesianVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 // Anchors followed by the observations after t.
 std::vector<Observation> concatenated(std::vector<Observation> anchors, const std::vector<Observation>& post) {
   anchors.insert(anchors.end(), post.begin(), post.end());
@@ -172,12 +170,12 @@ Status BatchLeastSquares::solve_with_maneuver() {
   const auto lowest = costed.find(chosen->x);
   if (lowest != costed.end() && lowest->second.delta_v && lowest->second.measurements > 0) {
     const double m = static_cast<double>(lowest->second.measurements), f0 = chosen->f;
-    double chosen_dv = magnitude(*lowest->second.delta_v);
+    double chosen_dv = lowest->second.delta_v->magnitude();
     for (const bls::Minimum& other : *minima) {
       const auto found = costed.find(other.x);
       if (&other == chosen || found == costed.end() || !found->second.delta_v) continue;
       const double chi_square_excess = m * (other.f * other.f - f0 * f0);
-      const double dv = magnitude(*found->second.delta_v);
+      const double dv = found->second.delta_v->magnitude();
       if (chi_square_excess <= kIndistinguishableChiSquare && dv < kClearlySmallerDeltaV * chosen_dv) {
         if (log::enabled(log::Level::Debug, kBlsLogTarget))
           log::emit(log::Level::Debug, kBlsLogTarget,
@@ -190,8 +188,7 @@ Status BatchLeastSquares::solve_with_maneuver() {
       }
     }
   }
-  const double offset = chosen->x;
-  const Epoch t = lo + TimeSpan::from_minutes(offset);
+  const Epoch t = lo + TimeSpan::from_minutes(chosen->x);
 
   // The post-manoeuvre fit to the anchors and the observations after t.
   const std::vector<Observation> post = bls::observations_after(observations, t);
