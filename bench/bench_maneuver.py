@@ -4,6 +4,7 @@ impulsive burns, timed, each judged against its truth.
     PYTHONPATH=build/pkg /usr/bin/python3 bench/bench_maneuver.py
     /usr/bin/python3 bench/bench_maneuver.py --packages build/pkg ../old/build/pkg --shifts 0 0.25 0.5
     /usr/bin/python3 bench/bench_maneuver.py --matrix noisy --verbose
+    /usr/bin/python3 bench/bench_maneuver.py --matrix clean --no-radial
 
 The noise-free matrix: sample objects 56604 (LEO), 33517 (MEO), 45444 (GEO) and 10729 (Molniya);
 in-track and cross-track burns of 1, 5 and 20 m/s half a day after the element epoch (plus
@@ -23,7 +24,12 @@ with poor angles (0.07 deg, 30 m). A burn is right as above; an arc without a bu
 when no velocity change of 0.3 m/s or more is reported.
 
 Each package runs in a fresh interpreter; the tables give, per package, the cases right and
-the total time of the solves (observation making not timed)."""
+the total time of the solves (observation making not timed).
+
+With `--no-radial` the solves run with `allow_radial_delta_v` off, and the clean matrix holds
+radial burns too: in-track and cross-track burns are judged as above, and a radial burn is
+kept out when the velocity change reported has a radial part below 0.1 m/s, wherever and
+whatever else it is (rows "<class or kind> radial")."""
 
 import argparse
 import json
@@ -64,26 +70,26 @@ def judge(bls, t_burn, dv):
     return abs(dt) <= 3.0 and math.dist(got, dv) <= 0.1 * size + 0.1, dt, got
 
 
-def timed_solve(observations, prior):
+def timed_solve(observations, prior, allow_radial=True):
     """The manoeuvre solve of the observations from the prior, and its seconds."""
     from orvantis.estimation import BatchLeastSquares
 
     bls = BatchLeastSquares(observations, prior)
     bls.estimate_maneuver = True
+    bls.allow_radial_delta_v = allow_radial
     start = time.perf_counter()
     bls.solve()
     return bls, time.perf_counter() - start
 
 
-def run_noisy(verbose):
+def run_noisy(verbose, no_radial=False):
     import random
 
     import maneuver_truth as mt
 
     rows = {}
     for kind_name, sites in noisy_kinds(mt).items():
-        right = total = 0
-        seconds = 0.0
+        tally = {kind_name: [0, 0, 0.0], f"{kind_name} radial": [0, 0, 0.0]}
         for name, norad in NOISY_OBJECTS.items():
             period = mt.period_minutes(mt.sample_lines(norad))
             t_burn = mt.element_epoch(norad) + 0.5
@@ -95,41 +101,47 @@ def run_noisy(verbose):
                 rng = random.Random(f"{kind_name} {norad} {axis} {size}")
                 obs = burn.noisy_observations(t_burn + 0.25 * period / 1440.0, 12.0 if near else 36.0,
                                               60.0 if near else 600.0, sites, rng)
-                bls, spent = timed_solve(obs, burn.prior())
-                seconds += spent
+                bls, spent = timed_solve(obs, burn.prior(), not no_radial)
                 ok, dt, got = judge(bls, t_burn, dv)
+                radial = no_radial and axis == 0 and size > 0.0
+                if radial:
+                    ok = got is None or abs(got[0]) < 0.1
                 if verbose:
                     told = "none" if dt is None else f"{dt:+.2f} min ({got[0]:.3f}, {got[1]:.3f}, {got[2]:.3f})"
                     print(f"{kind_name} {name} {'RIC'[axis] if size else '-'} {size:g} m/s ({len(obs)} obs): {told} "
                           f"{'ok' if ok else 'WRONG'}", file=sys.stderr, flush=True)
-                right += ok
-                total += 1
-        rows[kind_name] = {"right": right, "total": total, "seconds": seconds}
+                row = tally[f"{kind_name} radial" if radial else kind_name]
+                row[0] += ok
+                row[1] += 1
+                row[2] += spent
+        for key, (right, total, seconds) in tally.items():
+            if total:
+                rows[key] = {"right": right, "total": total, "seconds": seconds}
     return rows
 
 
-def run_one(matrix, shifts, verbose):
+def run_one(matrix, shifts, verbose, no_radial):
     sys.path.insert(0, str(TESTS))
     rows = {}
     if matrix in ("clean", "both"):
-        rows.update(run_clean(shifts, verbose))
+        rows.update(run_clean(shifts, verbose, no_radial))
     if matrix in ("noisy", "both"):
-        rows.update(run_noisy(verbose))
+        rows.update(run_noisy(verbose, no_radial))
     print(json.dumps(rows))
 
 
-def run_clean(shifts, verbose):
+def run_clean(shifts, verbose, no_radial=False):
     import maneuver_truth as mt
 
     rows = {}
+    axes = (0, 1, 2) if no_radial else (1, 2)
     for name, norad in CLASSES.items():
         lines = mt.sample_lines(norad)
         period = mt.period_minutes(lines)
-        right = total = 0
-        seconds = 0.0
+        tally = {name: [0, 0, 0.0], f"{name} radial": [0, 0, 0.0]}
         for shift in shifts:
             t_burn = mt.element_epoch(norad) + 0.5 + shift * period / 1440.0
-            for axis in (1, 2):
+            for axis in axes:
                 for size in (1.0, 5.0, 20.0):
                     for lead in (0.05, 0.25, 0.45, 0.70):
                         dv = tuple(size if k == axis else 0.0 for k in range(3))
@@ -137,17 +149,21 @@ def run_clean(shifts, verbose):
                         near = period < 225.0
                         obs = burn.observations(t_burn + lead * period / 1440.0, 12.0 if near else 36.0,
                                                 120.0 if near else 600.0)
-                        bls, spent = timed_solve(obs, burn.prior())
-                        seconds += spent
+                        bls, spent = timed_solve(obs, burn.prior(), not no_radial)
                         ok, dt, got = judge(bls, t_burn, dv)
-                        if dt is not None:
-                            if verbose:
-                                print(f"{name} shift {shift} {'IC'[axis - 1]} {size:g} m/s lead {lead}: "
-                                      f"{dt:+.2f} min ({got[0]:.3f}, {got[1]:.3f}, {got[2]:.3f}) "
-                                      f"{'ok' if ok else 'WRONG'}", file=sys.stderr, flush=True)
-                        right += ok
-                        total += 1
-        rows[name] = {"right": right, "total": total, "seconds": seconds}
+                        if axis == 0:
+                            ok = got is None or abs(got[0]) < 0.1
+                        if dt is not None and verbose:
+                            print(f"{name} shift {shift} {'RIC'[axis]} {size:g} m/s lead {lead}: "
+                                  f"{dt:+.2f} min ({got[0]:.3f}, {got[1]:.3f}, {got[2]:.3f}) "
+                                  f"{'ok' if ok else 'WRONG'}", file=sys.stderr, flush=True)
+                        row = tally[f"{name} radial" if axis == 0 else name]
+                        row[0] += ok
+                        row[1] += 1
+                        row[2] += spent
+        for key, (right, total, seconds) in tally.items():
+            if total:
+                rows[key] = {"right": right, "total": total, "seconds": seconds}
     return rows
 
 
@@ -158,11 +174,13 @@ def main():
                         help="burn epochs, in periods after half a day past the element epoch")
     parser.add_argument("--matrix", choices=("clean", "noisy", "both"), default="both",
                         help="the noise-free matrix, the noisy one, or both")
+    parser.add_argument("--no-radial", action="store_true",
+                        help="allow_radial_delta_v off (the clean matrix with radial burns too)")
     parser.add_argument("--verbose", action="store_true", help="one line per case on stderr")
     parser.add_argument("--one", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.one:
-        run_one(args.matrix, args.shifts, args.verbose)
+        run_one(args.matrix, args.shifts, args.verbose, args.no_radial)
         return
     env = dict(os.environ)
     packages = args.packages or [env.get("PYTHONPATH", "")]
@@ -172,6 +190,8 @@ def main():
         cmd = [sys.executable, __file__, "--one", "--matrix", args.matrix, "--shifts", *map(str, args.shifts)]
         if args.verbose:
             cmd.append("--verbose")
+        if args.no_radial:
+            cmd.append("--no-radial")
         out = subprocess.run(cmd, env=env, check=True, stdout=subprocess.PIPE, text=True).stdout
         rows = json.loads(out.strip().splitlines()[-1])
         label = package[-24:] if package else "(PYTHONPATH)"

@@ -34,6 +34,7 @@
 #include "src/bodies/satellite.h"
 #include "src/elements/cartesian_vector.h"
 #include "src/enums/keplerian_type.h"
+#include "src/estimation/batch_least_squares/radial_hold.h"
 #include "src/estimation/covariance/covariance.h"
 #include "src/estimation/observation/observation.h"
 #include "src/estimation/residuals/observation_residual.h"
@@ -103,9 +104,10 @@ class BatchLeastSquares {
   // Cost of a manoeuvre at epoch t: what a fresh fit of the a priori orbit to anchor
   // observations at t and the observations after t minimises, its weighted residual RMS
   // after the fit (get_weighted_residual_rms: every measurement by its own sensor noise,
-  // the anchors by theirs), plus radial_delta_v_weight x |radial velocity change| (km/s)
-  // when that weight is positive. The largest finite number when the fitted orbit cannot
-  // predict every observation.
+  // the anchors by theirs). When radial_delta_v_weight is positive (allow_radial_delta_v
+  // off) the fit holds the radial velocity change at t at zero (radial_hold.h), so the cost
+  // is that of the best burn without radial part at t. The largest finite number when the
+  // fitted orbit cannot predict every observation.
   Result<double> solve_at_maneuver_epoch(const Epoch& t) const;
 
   // k right-ascension/declination observations of the a priori orbit at epoch t from ground
@@ -137,6 +139,10 @@ class BatchLeastSquares {
     std::optional<std::vector<std::vector<double>>> observation_predictions;
     std::optional<std::vector<double>> predicted;  // y, layout of z
     std::optional<Eigen::MatrixXd> jacobian;       // H, m x p
+    // With a radial hold: the estimate's radial velocity change and its partials, one per
+    // parameter (km/s per parameter unit).
+    std::optional<double> hold_change;
+    std::vector<double> hold_row;
   };
 
   // A candidate manoeuvre epoch costed: the cost of solve_at_maneuver_epoch, the number of
@@ -159,6 +165,9 @@ class BatchLeastSquares {
   Status solve_with_maneuver();
 
   Caches caches_;
+  // Set while a fit must keep a manoeuvre free of radial velocity change (radial_hold.h):
+  // the candidate fits and the post-manoeuvre fit with allow_radial_delta_v off.
+  std::optional<bls::RadialHold> radial_hold_;
 };
 
 }  // namespace orv

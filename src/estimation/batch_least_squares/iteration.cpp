@@ -55,6 +55,11 @@ Status BatchLeastSquares::predict_all() {
   });
   for (auto& r : results)
     if (!r) return r;
+  if (radial_hold_) {
+    auto change = radial_hold_->change(current_estimate);
+    if (!change) return std::move(change).take_error();
+    caches_.hold_change = *change;
+  }
 
   std::size_t at = 0;
   for (const auto& buffer : *buffers) {
@@ -85,6 +90,9 @@ Status BatchLeastSquares::fill_jacobian() {
   const std::vector<double>& predicted = *caches_.predicted;
   if (total != predicted.size()) return err(kLengthMismatch);
 
+  if (radial_hold_ && !caches_.hold_change) return err("Missing cached predicted measurements");
+  caches_.hold_row.assign(radial_hold_ ? p : 0, 0.0);
+
   const bool tracing = bls::tracing_enabled();
   std::vector<Status> results(p);
   pool::parallel_for(p, [&](std::size_t k) {
@@ -113,6 +121,14 @@ Status BatchLeastSquares::fill_jacobian() {
         if (t == 0) difference = bls::wrap_angle_difference(difference);
         column[static_cast<Eigen::Index>(offsets[i] + t)] = difference / step;
       }
+    }
+    if (radial_hold_) {
+      auto change = radial_hold_->change(satellite);
+      if (!change) {
+        results[k] = std::move(change).take_error();
+        return;
+      }
+      caches_.hold_row[k] = (*change - *caches_.hold_change) / step;
     }
     if (tracing)
       bls::write_line(
@@ -188,7 +204,13 @@ Status BatchLeastSquares::compute_delta_x(bool& converging) {
   weighted_rms = rms;
 
   stage.restart();
-  auto solution = bls::solve_normal_equations(ne.n, ne.b);
+  // A radial hold: the correction keeps the radial velocity change within the hold's band
+  // (to first order).
+  const Eigen::Map<const Eigen::VectorXd> hold_row(caches_.hold_row.data(),
+                                                   static_cast<Eigen::Index>(caches_.hold_row.size()));
+  auto solution = radial_hold_ ? bls::solve_normal_equations(ne.n, ne.b, hold_row, *caches_.hold_change,
+                                                             bls::RadialHold::kBand)
+                               : bls::solve_normal_equations(ne.n, ne.b);
   if (solution)
     delta_x = std::vector<double>(solution->data(), solution->data() + solution->size());
   else

@@ -47,6 +47,33 @@ class ObservationSwap {
   std::vector<Observation> saved_;
 };
 
+// A radial hold set on the estimator for one scope, however it ends.
+class HoldScope {
+ public:
+  HoldScope(std::optional<bls::RadialHold>& slot, std::optional<bls::RadialHold> hold) : slot_(slot) {
+    slot_ = std::move(hold);
+  }
+  ~HoldScope() { slot_.reset(); }
+  HoldScope(const HoldScope&) = delete;
+  HoldScope& operator=(const HoldScope&) = delete;
+
+ private:
+  std::optional<bls::RadialHold>& slot_;
+};
+
+// Observations after a manoeuvre that cannot fix the new orbit: anchors pin the position at
+// any candidate epoch, and a fit then passes through so few measurements exactly, so every
+// candidate would cost about nothing and a burn would be reported that the data do not
+// show. `parameters` is the post-manoeuvre fit's parameter count.
+Status check_fit_support(const std::vector<Observation>& post, std::size_t parameters) {
+  const bls::FitSupport support = bls::fit_support(post);
+  if (support.epochs >= 2 && support.measurements >= parameters) return {};
+  return err(fmt::format("Observations after maneuver epoch cannot fix an orbit: they hold {} distinct epoch{} and {} "
+                         "measurement{}; at least 2 epochs and {} measurements are needed",
+                         support.epochs, support.epochs == 1 ? "" : "s", support.measurements,
+                         support.measurements == 1 ? "" : "s", parameters));
+}
+
 // Anchors followed by the observations after t.
 std::vector<Observation> concatenated(std::vector<Observation> anchors, const std::vector<Observation>& post) {
   anchors.insert(anchors.end(), post.begin(), post.end());
@@ -94,6 +121,11 @@ Result<BatchLeastSquares::EpochCost> BatchLeastSquares::cost_maneuver_epoch(cons
   BatchLeastSquares inner(concatenated(std::move(*anchors), post), a_priori);
   inner.max_iterations = max_iterations;
   inner.output_type = output_type;
+  if (radial_delta_v_weight > 0.0) {
+    auto hold = bls::RadialHold::at(a_priori, t);
+    if (!hold) return std::move(hold).take_error();
+    inner.radial_hold_ = std::move(*hold);
+  }
   if (auto st = inner.solve(); !st) return std::move(st).take_error();
   // What the inner fit minimises, not the angle-only residual distance of get_rms: a range,
   // a range rate or an angular rate pins the orbit as hard as its sensor's noise allows,
@@ -104,17 +136,9 @@ Result<BatchLeastSquares::EpochCost> BatchLeastSquares::cost_maneuver_epoch(cons
     out.measurements = sum->second;
   }
 
-  // The velocity change at t; a failure to get it fails the cost only when the penalty on
-  // its radial part needs it.
-  const bool penalised = radial_delta_v_weight > 0.0;
-  auto before = a_priori.clone_at_epoch(t);
-  if (!before) return penalised ? Result<EpochCost>(std::move(before).take_error()) : out;
-  auto after = inner.current_estimate.clone_at_epoch(t);
-  if (!after) return penalised ? Result<EpochCost>(std::move(after).take_error()) : out;
-  if (const auto relative = after->get_relative_state_at_epoch(*before, t)) {
+  // The velocity change at t, for the choice among minima (as the manoeuvre is reported).
+  if (const auto relative = inner.current_estimate.get_relative_state_at_epoch(a_priori, t))
     out.delta_v = relative->velocity;
-    if (penalised) out.cost += radial_delta_v_weight * std::fabs(relative->velocity.x);
-  }
   return out;
 }
 
@@ -123,6 +147,8 @@ Status BatchLeastSquares::solve_with_maneuver() {
   if (!prior) return err("Failed to get a priori keplerian state");
   const double mean_motion = prior->elements.get_mean_motion(prior->keplerian_type);
   if (observations.empty()) return err("No observations");
+  // Every candidate epoch precedes the earliest observation.
+  if (auto st = check_fit_support(observations, parameter_count()); !st) return st;
 
   // The cost over [earliest - 0.75 P, earliest] has side minima about 73 deg of true anomaly
   // either side of the true epoch (and 180 deg away for cross-track burns), nearly as deep
@@ -190,21 +216,31 @@ Status BatchLeastSquares::solve_with_maneuver() {
   }
   const Epoch t = lo + TimeSpan::from_minutes(chosen->x);
 
-  // The post-manoeuvre fit to the anchors and the observations after t.
+  // The post-manoeuvre fit to the anchors and the observations after t, with the radial
+  // hold of the candidate fits when radial change is ruled out.
   const std::vector<Observation> post = bls::observations_after(observations, t);
+  if (auto st = check_fit_support(post, parameter_count()); !st) return st;
   auto anchors = create_anchor_observations(t, std::max(post.size(), kMinimumAnchors));
   if (!anchors) return std::move(anchors).take_error();
+  std::optional<bls::RadialHold> hold;
+  if (radial_delta_v_weight > 0.0) {
+    auto made = bls::RadialHold::at(a_priori, t);
+    if (!made) return std::move(made).take_error();
+    hold = std::move(*made);
+  }
   {
     ObservationSwap swap(observations, concatenated(std::move(*anchors), post));
+    HoldScope held(radial_hold_, std::move(hold));
     clear_for_solve();
     if (auto st = iterate_at_latest_epoch("BLS (maneuver) converged in {} iterations with {:.3f} RMS"); !st) return st;
   }
 
-  auto before = a_priori.clone_at_epoch(t);
-  if (!before) return std::move(before).take_error();
-  auto after = current_estimate.clone_at_epoch(t);
-  if (!after) return std::move(after).take_error();
-  const auto relative = after->get_relative_state_at_epoch(*before, t);
+  // The velocity change: both orbits propagated to t, the difference of their states there.
+  // (An element set re-epoched to t reproduces its state at t only to the model's mean
+  // elements: for deep-space sets, whose lunar-solar terms start again at the new epoch,
+  // that is tens of metres and up to a few hundred mm/s off, too much to report a
+  // burn's parts by.)
+  const auto relative = current_estimate.get_relative_state_at_epoch(a_priori, t);
   if (!relative) return err("Failed to compute relative state at maneuver epoch");
   const CartesianVector& dv = relative->velocity;
   if (std::sqrt(dv.x * dv.x + dv.y * dv.y + dv.z * dv.z) >= kReportableDeltaV) {

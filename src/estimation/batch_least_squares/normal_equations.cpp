@@ -41,14 +41,41 @@ NormalEquations form_normal_equations(const Eigen::MatrixXd& h, const std::vecto
   return out;
 }
 
-std::optional<Eigen::VectorXd> solve_normal_equations(const Eigen::MatrixXd& n, const Eigen::VectorXd& b) {
+namespace {
+
+// The Cholesky factor of n, none when a pivot is not strictly positive and finite.
+std::optional<Eigen::LLT<Eigen::MatrixXd>> factor_of(const Eigen::MatrixXd& n) {
   Eigen::LLT<Eigen::MatrixXd> llt(n);
   if (llt.info() != Eigen::Success) return std::nullopt;
   const Eigen::MatrixXd& factor = llt.matrixLLT();
   for (Eigen::Index k = 0; k < factor.rows(); ++k)
     if (!(factor(k, k) > 0.0) || !std::isfinite(factor(k, k))) return std::nullopt;
-  Eigen::VectorXd x = llt.solve(b);
+  return llt;
+}
+
+}  // namespace
+
+std::optional<Eigen::VectorXd> solve_normal_equations(const Eigen::MatrixXd& n, const Eigen::VectorXd& b) {
+  const auto llt = factor_of(n);
+  if (!llt) return std::nullopt;
+  Eigen::VectorXd x = llt->solve(b);
   if (!x.allFinite()) return std::nullopt;  // pivots too small for the right-hand side
+  return x;
+}
+
+std::optional<Eigen::VectorXd> solve_normal_equations(const Eigen::MatrixXd& n, const Eigen::VectorXd& b,
+                                                      const Eigen::VectorXd& a, double g0, double band) {
+  const auto llt = factor_of(n);
+  if (!llt) return std::nullopt;
+  Eigen::VectorXd x = llt->solve(b);
+  if (!x.allFinite()) return std::nullopt;
+  const double g = g0 + a.dot(x);
+  if (std::fabs(g) <= band) return x;
+  const Eigen::VectorXd u = llt->solve(a);
+  const double au = a.dot(u);
+  if (!(au > 0.0) || !std::isfinite(au)) return std::nullopt;
+  x += u * ((std::copysign(band, g) - g) / au);
+  if (!x.allFinite()) return std::nullopt;
   return x;
 }
 

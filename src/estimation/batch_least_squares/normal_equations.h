@@ -36,4 +36,12 @@ NormalEquations form_normal_equations(const Eigen::MatrixXd& h, const std::vecto
 // not finite (pivots too small for b).
 std::optional<Eigen::VectorXd> solve_normal_equations(const Eigen::MatrixXd& n, const Eigen::VectorXd& b);
 
+// The same with g = g0 + a . x kept within [-band, band] (band >= 0): the x that minimises
+// x^T n x - 2 b^T x there. The free solution y = n^-1 b where it keeps g within the band;
+// otherwise the minimum on the nearer edge g = +-band, through a Lagrange multiplier: with
+// u = n^-1 a, x = y + u (edge - g0 - a . y) / (a . u). None as above, or when a . u is not
+// a positive finite number (a g that the parameters do not move).
+std::optional<Eigen::VectorXd> solve_normal_equations(const Eigen::MatrixXd& n, const Eigen::VectorXd& b,
+                                                      const Eigen::VectorXd& a, double g0, double band);
+
 }  // namespace orv::bls

@@ -132,6 +132,44 @@ TEST(Maneuver, SearchFailures) {
   EXPECT_EQ(cost.error(), "No observations after maneuver epoch");
 }
 
+TEST(Maneuver, FitSupportCountsEpochsAndWeightedMeasurements) {
+  // Measurements count where the observation holds them and its sensor weighs them.
+  Sensor angles(0.01), radar(0.01), full(0.01);
+  radar.range_noise = 0.02;
+  full.range_noise = 0.02;
+  full.range_rate_noise = 1e-4;
+  full.angular_rate_noise = 1e-4;
+  TopocentricElements bare(10.0, 20.0), measured(10.0, 20.0);
+  measured.range = 1000.0;
+  measured.range_rate = 1.0;
+  measured.right_ascension_rate = 0.01;
+  measured.declination_rate = -0.01;
+  const CartesianVector site(6378.0, 0.0, 0.0);
+  const auto at = [&](const Sensor& sensor, double days, const TopocentricElements& te) {
+    return *Observation::create(sensor, utc(days), te, site);
+  };
+  const double t = 21448.5;
+  struct Case {
+    const char* what;
+    std::vector<Observation> observations;
+    std::size_t epochs, measurements;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 0, 0},
+      {"angles only", {at(angles, t, measured)}, 1, 2},
+      {"angles and range", {at(radar, t, measured)}, 1, 3},
+      {"a range without its noise", {at(angles, t, measured), at(radar, t + 1e-3, bare)}, 2, 4},
+      {"every measurement", {at(full, t, measured)}, 1, 6},
+      {"within 1e-10 day", {at(angles, t, bare), at(angles, t + 0.5e-10, bare), at(angles, t + 0.9e-10, bare)}, 1, 6},
+      {"2e-10 day apart", {at(angles, t + 2e-10, bare), at(angles, t, bare)}, 2, 4},
+  };
+  for (const auto& c : cases) {
+    const auto support = bls::fit_support(c.observations);
+    EXPECT_EQ(support.epochs, c.epochs) << c.what;
+    EXPECT_EQ(support.measurements, c.measurements) << c.what;
+  }
+}
+
 TEST(Maneuver, AnchorsSitUnderThePriorOrbitAndSeeIt) {
   const TLE pre = tle(kIss1, kIss2);
   const double t = pre.keplerian_state.epoch.days_since_1950 + 0.3;

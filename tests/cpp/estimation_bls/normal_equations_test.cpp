@@ -76,3 +76,40 @@ TEST(NormalEquations, NoSolutionWhenItIsNotFinite) {
   b << std::numeric_limits<double>::infinity(), 0.0;
   EXPECT_FALSE(solve_normal_equations(Eigen::MatrixXd::Identity(2, 2), b));
 }
+
+TEST(NormalEquations, BandedSolutionStaysWithinTheBand) {
+  // n = diag(1, 4), b = (1, 2): the free solution is (1, 0.5); g = g0 + x0 + x1.
+  Eigen::MatrixXd n(2, 2);
+  n << 1.0, 0.0, 0.0, 4.0;
+  Eigen::VectorXd b(2), a(2);
+  b << 1.0, 2.0;
+  a << 1.0, 1.0;
+  struct Case {
+    double g0, band, x0, x1;  // the minimum of x^T n x - 2 b^T x with |g| <= band
+  };
+  // With u = n^-1 a = (1, 0.25), a . u = 1.25: on the edge x = (1, 0.5) + u (edge - g) / 1.25.
+  const Case cases[] = {
+      {0.0, 2.0, 1.0, 0.5},   // g = 1.5 inside: the free solution
+      {0.0, 1.5, 1.0, 0.5},   // on the edge already
+      {0.0, 0.5, 0.2, 0.3},   // g = 1.5 above: g = +0.5
+      {-3.0, 0.5, 1.8, 0.7},  // g = -1.5 below: g = -0.5
+      {-1.5, 0.0, 1.0, 0.5},  // g = 0 with no band
+      {0.0, 0.0, -0.2, 0.2},  // held at zero
+  };
+  for (const auto& c : cases) {
+    const auto x = solve_normal_equations(n, b, a, c.g0, c.band);
+    ASSERT_TRUE(x) << c.g0 << " " << c.band;
+    EXPECT_NEAR((*x)[0], c.x0, 1e-15) << c.g0 << " " << c.band;
+    EXPECT_NEAR((*x)[1], c.x1, 1e-15) << c.g0 << " " << c.band;
+    // On an edge the gradient is normal to the constraint plane (a Lagrange multiplier).
+    const Eigen::VectorXd gradient = n * *x - b;
+    EXPECT_NEAR(gradient[0], gradient[1], 1e-15);
+  }
+  // A g that the parameters do not move, outside its band: no solution; inside it, the free one.
+  EXPECT_FALSE(solve_normal_equations(n, b, Eigen::VectorXd::Zero(2), 1.0, 0.5));
+  const auto inside = solve_normal_equations(n, b, Eigen::VectorXd::Zero(2), 0.25, 0.5);
+  ASSERT_TRUE(inside);
+  EXPECT_NEAR((*inside)[1], 0.5, 1e-15);
+  // Without a positive definite matrix, none, as without the band.
+  EXPECT_FALSE(solve_normal_equations(Eigen::MatrixXd::Zero(2, 2), b, a, 0.0, 1.0));
+}
