@@ -35,11 +35,10 @@ def epoch_of(lines):
     return jd[0] + jd[1] - DS50_JD + doy - 1.0
 
 
-def observe(lines, days, step_s=60.0, noise=None, sigma=0.002, seed=3):
-    """Observations of the python-sgp4 orbit of `lines` from SITES above 10 deg elevation."""
+def sightings(lines, days, step_s=60.0):
+    """(day count, site TEME position, right ascension, declination) of the python-sgp4 orbit
+    of `lines` seen from SITES above 10 deg elevation."""
     oracle, t0 = Oracle(lines), epoch_of(lines)
-    rng = random.Random(seed)
-    out = []
     for k in range(int(days * 86400.0 / step_s) + 1):
         t = t0 + k * step_s / 86400.0
         r, _ = oracle.state((t - t0) * 1440.0)
@@ -49,12 +48,18 @@ def observe(lines, days, step_s=60.0, noise=None, sigma=0.002, seed=3):
             rho = math.sqrt(sum(x * x for x in d))
             if math.degrees(math.asin(sum(d[i] * up[i] for i in range(3)) / rho)) < 10.0:
                 continue
-            ra = math.degrees(math.atan2(d[1], d[0])) % 360.0
-            dec = math.degrees(math.asin(d[2] / rho))
-            if noise:
-                ra, dec = ra + rng.gauss(0.0, noise), dec + rng.gauss(0.0, noise)
-            out.append(Observation(Sensor(sigma), Epoch.from_days_since_1950(t, TimeSystem.UTC),
-                                   TopocentricElements(ra, dec), CartesianVector(*o)))
+            yield t, o, math.degrees(math.atan2(d[1], d[0])) % 360.0, math.degrees(math.asin(d[2] / rho))
+
+
+def observe(lines, days, step_s=60.0, noise=None, sigma=0.002, seed=3):
+    """Observations of the python-sgp4 orbit of `lines` from SITES above 10 deg elevation."""
+    rng = random.Random(seed)
+    out = []
+    for t, o, ra, dec in sightings(lines, days, step_s):
+        if noise:
+            ra, dec = ra + rng.gauss(0.0, noise), dec + rng.gauss(0.0, noise)
+        out.append(Observation(Sensor(sigma), Epoch.from_days_since_1950(t, TimeSystem.UTC),
+                               TopocentricElements(ra, dec), CartesianVector(*o)))
     return out
 
 

@@ -83,7 +83,12 @@ class BatchLeastSquares {
   Status iterate();
 
   // Iterations until convergence or max_iterations at the latest observation's epoch, or
-  // the manoeuvre fit when estimate_maneuver is set. Errors: "No observations", those of
+  // the manoeuvre fit when estimate_maneuver is set. First, with nothing changed yet, every
+  // noise figure that weighs a measurement must be able to (Observation::check_weights:
+  // "Sensor <id>: range_noise must be a positive number, got 0", ...), and some measurement
+  // must carry weight ("No measurement carries weight: the noise of every measurement is
+  // infinite"); a measurement of infinite noise takes part with weight 0 (it still counts in
+  // m of the weighted RMS and for the fit epoch). Errors: "No observations", those of
   // iterate, clone_at_epoch, the manoeuvre search ("Failed to get a priori keplerian
   // state", "Failed to compute relative state at maneuver epoch", library texts). A
   // candidate epoch whose cost cannot be computed is not the manoeuvre epoch: the search

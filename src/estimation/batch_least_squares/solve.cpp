@@ -15,6 +15,20 @@ const KeplerianState& require_elements(const Satellite& satellite) {
   return *satellite.keplerian_state();
 }
 
+// Every noise figure in use can weigh its measurements, and some measurement carries
+// weight: otherwise the normal equations would hold infinities or nothing at all.
+Status check_weights(const std::vector<Observation>& observations) {
+  bool weighed = observations.empty();  // left to the "No observations" of either path
+  for (const auto& observation : observations) {
+    if (auto st = observation.check_weights(); !st) return st;
+    if (weighed) continue;
+    for (double w : observation.get_measurement_and_weight_vector().weights)
+      if (w > 0.0) weighed = true;
+  }
+  if (!weighed) return err("No measurement carries weight: the noise of every measurement is infinite");
+  return {};
+}
+
 }  // namespace
 
 BatchLeastSquares::BatchLeastSquares(std::vector<Observation> observations_, const Satellite& a_priori_)
@@ -49,6 +63,8 @@ Status BatchLeastSquares::iterate_at_latest_epoch(const char* converged_text) {
 }
 
 Status BatchLeastSquares::solve() {
+  // Before anything is cleared or moved: a refused solve leaves the estimator as it was.
+  if (auto st = check_weights(observations); !st) return st;
   if (estimate_maneuver) return solve_with_maneuver();
   clear_for_solve();
   if (observations.empty()) return err("No observations");

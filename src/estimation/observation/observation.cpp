@@ -113,6 +113,18 @@ MeasurementsAndWeights Observation::get_measurement_and_weight_vector() const {
   return out;
 }
 
+Status Observation::check_weights() const {
+  const Entries e = entries();
+  if (auto st = sensor_.check_weight("angular_noise", sensor_.angular_noise); !st) return st;
+  if (e.range)
+    if (auto st = sensor_.check_weight("range_noise", *sensor_.range_noise); !st) return st;
+  if (e.range_rate)
+    if (auto st = sensor_.check_weight("range_rate_noise", *sensor_.range_rate_noise); !st) return st;
+  if (e.right_ascension_rate || e.declination_rate)
+    if (auto st = sensor_.check_weight("angular_rate_noise", *sensor_.angular_rate_noise); !st) return st;
+  return {};
+}
+
 Status Observation::fill_predicted_vector_from_state(const CartesianState& teme_state,
                                                      std::vector<double>& out) const {
   const saal::astro::State state{teme_state.position.x, teme_state.position.y,

@@ -79,8 +79,14 @@ class Observation {
   // right ascension and declination (angular noise, always); range (range noise); range
   // rate (range-rate noise); right-ascension rate and declination rate (angular-rate noise).
   // A measurement enters only when both it and its noise figure are present. A zero
-  // figure gives an infinite weight.
+  // figure gives an infinite weight, an infinite one a weight of 0.
   MeasurementsAndWeights get_measurement_and_weight_vector() const;
+
+  // Sensor::check_weight of every noise figure that weighs a measurement this observation
+  // carries (those get_measurement_and_weight_vector takes), in the order angular_noise,
+  // range_noise, range_rate_noise, angular_rate_noise: the first refusal. A figure without
+  // a measurement of its kind weighs nothing and is not looked at.
+  Status check_weights() const;
 
   // The values a satellite at the TEME state `teme_state` (at this epoch) predicts for
   // this observation, entry for entry as get_measurement_and_weight_vector: the

@@ -141,6 +141,42 @@ TEST(Iteration, ConvergedFitStopsAndReportsConsistentFigures) {
   EXPECT_LE(*bls.weighted_rms, before + 0.001);
 }
 
+TEST(Iteration, SolveRefusingANoiseKeepsTheLastFit) {
+  // A fit, then an observation from a sensor whose range noise cannot weigh its range: the
+  // solve is refused by sensor and field before anything of the last fit is cleared or moved.
+  BatchLeastSquares bls(short_arc(), prior());
+  ASSERT_TRUE(bls.solve());
+  const Observation& last = short_arc().back();
+  Sensor bad(0.002);
+  bad.id = "radar-7";
+  bad.range_noise = 0.0;
+  TopocentricElements measured = last.observed_teme_topocentric();
+  measured.range = 1000.0;
+  auto odd = Observation::create(bad, last.epoch(), measured, last.observer_teme_position());
+  ASSERT_TRUE(odd) << odd.error();
+  bls.observations.insert(bls.observations.begin() + 3, *odd);
+
+  const auto iterations = bls.iteration_count;
+  const auto weighted_rms = bls.weighted_rms;
+  const auto delta_x = bls.delta_x;
+  const KeplerianState state = *bls.current_estimate.keplerian_state();
+  for (bool maneuver : {false, true}) {
+    bls.estimate_maneuver = maneuver;
+    auto st = bls.solve();
+    ASSERT_FALSE(st);
+    EXPECT_EQ(st.error(), "Sensor radar-7: range_noise must be a positive number, got 0");
+    EXPECT_TRUE(bls.converged);
+    EXPECT_EQ(bls.iteration_count, iterations);
+    EXPECT_EQ(bls.weighted_rms, weighted_rms);
+    EXPECT_EQ(bls.delta_x, delta_x);
+    EXPECT_FALSE(bls.maneuver_epoch || bls.delta_v);
+    const KeplerianState& now = *bls.current_estimate.keplerian_state();
+    EXPECT_EQ(now.epoch, state.epoch);
+    EXPECT_EQ(now.elements.mean_anomaly, state.elements.mean_anomaly);
+    EXPECT_EQ(now.elements.semi_major_axis, state.elements.semi_major_axis);
+  }
+}
+
 TEST(Iteration, CovarianceOfOneObservationIsItsOuterProduct) {
   BatchLeastSquares bls({short_arc().front()}, prior());
   const auto residuals = bls.get_residuals();
