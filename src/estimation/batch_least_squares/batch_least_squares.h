@@ -16,8 +16,12 @@
 // (over 0.75 of the a priori period: a grid in true anomaly, then golden-section and
 // V-vertex refinement of its lowest local minima, epoch_search.h; each candidate costed by
 // a fit of the later observations plus anchor observations of the a priori orbit), then fits
-// the post-manoeuvre orbit and reports the velocity change in the a priori orbit's radial,
-// in-track and cross-track axes.
+// the post-manoeuvre orbit and reports the velocity change between the two orbits at the
+// epoch in the a priori orbit's radial, in-track and cross-track axes. Observations that
+// cannot fix the new orbit (fewer than two distinct epochs, or fewer measurements than
+// parameters) are refused before the search; with allow_radial_delta_v off every fit of
+// the search and the final one keeps the radial velocity change within 2 cm/s
+// (radial_hold.h).
 //
 // Predictions run in parallel on the pool; a failed one reads the libraries' last error
 // message under SAAL_BLS_LOCK (bls_lock.h).
@@ -90,7 +94,9 @@ class BatchLeastSquares {
   // infinite"); a measurement of infinite noise takes part with weight 0 (it still counts in
   // m of the weighted RMS and for the fit epoch). Errors: "No observations", those of
   // iterate, clone_at_epoch, the manoeuvre search ("Failed to get a priori keplerian
-  // state", "Failed to compute relative state at maneuver epoch", library texts). A
+  // state", "Observations after maneuver epoch cannot fix an orbit: they hold 1 distinct
+  // epoch and 3 measurements; at least 2 epochs and 6 measurements are needed", "Failed to
+  // compute relative state at maneuver epoch", library texts). A
   // candidate epoch whose cost cannot be computed is not the manoeuvre epoch: the search
   // goes on over the others, and fails only when no candidate can be computed, with the
   // first one's text ("No observations after maneuver epoch", "Failed to get a priori

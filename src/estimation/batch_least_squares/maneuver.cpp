@@ -31,34 +31,19 @@ constexpr double kReportableDeltaV = 5e-5;  // km/s
 constexpr double kIndistinguishableChiSquare = 9.0;
 constexpr double kClearlySmallerDeltaV = 0.8;
 
-// The caller's observation list, put back when the scope ends, however it ends.
-class ObservationSwap {
+// A field of the estimator replaced for one scope and put back when it ends, however it
+// ends: the caller's observation list, the radial hold.
+template <class T>
+class Replaced {
  public:
-  ObservationSwap(std::vector<Observation>& slot, std::vector<Observation> temporary) : slot_(slot) {
-    saved_ = std::move(slot_);
-    slot_ = std::move(temporary);
-  }
-  ~ObservationSwap() { slot_ = std::move(saved_); }
-  ObservationSwap(const ObservationSwap&) = delete;
-  ObservationSwap& operator=(const ObservationSwap&) = delete;
+  Replaced(T& slot, T temporary) : slot_(slot), saved_(std::move(slot)) { slot_ = std::move(temporary); }
+  ~Replaced() { slot_ = std::move(saved_); }
+  Replaced(const Replaced&) = delete;
+  Replaced& operator=(const Replaced&) = delete;
 
  private:
-  std::vector<Observation>& slot_;
-  std::vector<Observation> saved_;
-};
-
-// A radial hold set on the estimator for one scope, however it ends.
-class HoldScope {
- public:
-  HoldScope(std::optional<bls::RadialHold>& slot, std::optional<bls::RadialHold> hold) : slot_(slot) {
-    slot_ = std::move(hold);
-  }
-  ~HoldScope() { slot_.reset(); }
-  HoldScope(const HoldScope&) = delete;
-  HoldScope& operator=(const HoldScope&) = delete;
-
- private:
-  std::optional<bls::RadialHold>& slot_;
+  T& slot_;
+  T saved_;
 };
 
 // Observations after a manoeuvre that cannot fix the new orbit: anchors pin the position at
@@ -229,8 +214,8 @@ Status BatchLeastSquares::solve_with_maneuver() {
     hold = std::move(*made);
   }
   {
-    ObservationSwap swap(observations, concatenated(std::move(*anchors), post));
-    HoldScope held(radial_hold_, std::move(hold));
+    Replaced<std::vector<Observation>> swap(observations, concatenated(std::move(*anchors), post));
+    Replaced<std::optional<bls::RadialHold>> held(radial_hold_, std::move(hold));
     clear_for_solve();
     if (auto st = iterate_at_latest_epoch("BLS (maneuver) converged in {} iterations with {:.3f} RMS"); !st) return st;
   }
