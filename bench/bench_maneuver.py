@@ -58,16 +58,34 @@ def noisy_kinds(mt):
     return kinds
 
 
-def judge(bls, t_burn, dv):
-    """(right, epoch error min or None, fitted delta-v m/s or None)."""
+def judge(bls, t_burn, dv, no_radial=False):
+    """(right, epoch error min or None, fitted delta-v m/s or None). With radial change ruled
+    out, a radial burn is right when it comes back without radial part."""
     size = math.sqrt(sum(x * x for x in dv))
-    if bls.maneuver_epoch is None or bls.delta_v is None:
-        return size == 0.0, None, None
-    dt = (bls.maneuver_epoch.days_since_1950 - t_burn) * 1440.0
-    got = (bls.delta_v.x * 1e3, bls.delta_v.y * 1e3, bls.delta_v.z * 1e3)
+    dt = got = None
+    if bls.maneuver_epoch is not None and bls.delta_v is not None:
+        dt = (bls.maneuver_epoch.days_since_1950 - t_burn) * 1440.0
+        got = (bls.delta_v.x * 1e3, bls.delta_v.y * 1e3, bls.delta_v.z * 1e3)
+    if no_radial and dv[0] != 0.0:
+        return got is None or abs(got[0]) < 0.1, dt, got
+    if got is None:
+        return size == 0.0, dt, got
     if size == 0.0:
         return math.dist(got, dv) < FALSE_MANOEUVRE, dt, got
     return abs(dt) <= 3.0 and math.dist(got, dv) <= 0.1 * size + 0.1, dt, got
+
+
+class Tally:
+    """Cases right, cases and seconds per row."""
+
+    def __init__(self):
+        self.rows = {}
+
+    def add(self, key, ok, seconds):
+        row = self.rows.setdefault(key, {"right": 0, "total": 0, "seconds": 0.0})
+        row["right"] += ok
+        row["total"] += 1
+        row["seconds"] += seconds
 
 
 def timed_solve(observations, prior, allow_radial=True):
@@ -87,9 +105,8 @@ def run_noisy(verbose, no_radial=False):
 
     import maneuver_truth as mt
 
-    rows = {}
+    tally = Tally()
     for kind_name, sites in noisy_kinds(mt).items():
-        tally = {kind_name: [0, 0, 0.0], f"{kind_name} radial": [0, 0, 0.0]}
         for name, norad in NOISY_OBJECTS.items():
             period = mt.period_minutes(mt.sample_lines(norad))
             t_burn = mt.element_epoch(norad) + 0.5
@@ -102,22 +119,14 @@ def run_noisy(verbose, no_radial=False):
                 obs = burn.noisy_observations(t_burn + 0.25 * period / 1440.0, 12.0 if near else 36.0,
                                               60.0 if near else 600.0, sites, rng)
                 bls, spent = timed_solve(obs, burn.prior(), not no_radial)
-                ok, dt, got = judge(bls, t_burn, dv)
-                radial = no_radial and axis == 0 and size > 0.0
-                if radial:
-                    ok = got is None or abs(got[0]) < 0.1
+                ok, dt, got = judge(bls, t_burn, dv, no_radial)
                 if verbose:
                     told = "none" if dt is None else f"{dt:+.2f} min ({got[0]:.3f}, {got[1]:.3f}, {got[2]:.3f})"
                     print(f"{kind_name} {name} {'RIC'[axis] if size else '-'} {size:g} m/s ({len(obs)} obs): {told} "
                           f"{'ok' if ok else 'WRONG'}", file=sys.stderr, flush=True)
-                row = tally[f"{kind_name} radial" if radial else kind_name]
-                row[0] += ok
-                row[1] += 1
-                row[2] += spent
-        for key, (right, total, seconds) in tally.items():
-            if total:
-                rows[key] = {"right": right, "total": total, "seconds": seconds}
-    return rows
+                radial = no_radial and dv[0] != 0.0
+                tally.add(f"{kind_name} radial" if radial else kind_name, ok, spent)
+    return tally.rows
 
 
 def run_one(matrix, shifts, verbose, no_radial):
@@ -133,12 +142,11 @@ def run_one(matrix, shifts, verbose, no_radial):
 def run_clean(shifts, verbose, no_radial=False):
     import maneuver_truth as mt
 
-    rows = {}
+    tally = Tally()
     axes = (0, 1, 2) if no_radial else (1, 2)
     for name, norad in CLASSES.items():
         lines = mt.sample_lines(norad)
         period = mt.period_minutes(lines)
-        tally = {name: [0, 0, 0.0], f"{name} radial": [0, 0, 0.0]}
         for shift in shifts:
             t_burn = mt.element_epoch(norad) + 0.5 + shift * period / 1440.0
             for axis in axes:
@@ -150,21 +158,13 @@ def run_clean(shifts, verbose, no_radial=False):
                         obs = burn.observations(t_burn + lead * period / 1440.0, 12.0 if near else 36.0,
                                                 120.0 if near else 600.0)
                         bls, spent = timed_solve(obs, burn.prior(), not no_radial)
-                        ok, dt, got = judge(bls, t_burn, dv)
-                        if axis == 0:
-                            ok = got is None or abs(got[0]) < 0.1
+                        ok, dt, got = judge(bls, t_burn, dv, no_radial)
                         if dt is not None and verbose:
                             print(f"{name} shift {shift} {'RIC'[axis]} {size:g} m/s lead {lead}: "
                                   f"{dt:+.2f} min ({got[0]:.3f}, {got[1]:.3f}, {got[2]:.3f}) "
                                   f"{'ok' if ok else 'WRONG'}", file=sys.stderr, flush=True)
-                        row = tally[f"{name} radial" if axis == 0 else name]
-                        row[0] += ok
-                        row[1] += 1
-                        row[2] += spent
-        for key, (right, total, seconds) in tally.items():
-            if total:
-                rows[key] = {"right": right, "total": total, "seconds": seconds}
-    return rows
+                        tally.add(f"{name} radial" if axis == 0 else name, ok, spent)
+    return tally.rows
 
 
 def main():
