@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "saal/src/astro.h"
-#include "saal/src/time.h"
 #include "src/bodies/satellite.h"
 #include "src/catalogs/tle_catalog.h"
 #include "src/estimation/batch_least_squares/batch_least_squares.h"
@@ -24,11 +23,6 @@ constexpr const char* kLogTarget = "orvantis::catalogs::tle_catalog";
 constexpr double kSampleStepDays = 1.0 / 144.0;  // 10 minutes
 constexpr double kTolerance = 1e-10;             // days
 constexpr double kApsisLimitKm = 7500.0;
-
-std::string ymd_text(double ds50) {
-  auto c = saal::time::ds50_to_ymd_components(ds50);
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:06.3f}", c.year, c.month, c.day, c.hour, c.minute, c.second);
-}
 
 double mean_motion_of(const TLE& tle) {
   const auto& el = tle.keplerian_state.elements;
@@ -78,8 +72,8 @@ Result<TLE> TLECatalog::fit_best_tle(std::optional<double> srp_coefficient,
   if (!observations.empty() && log::enabled(log::Level::Debug, kLogTarget)) {
     log::emit(log::Level::Debug, kLogTarget,
               fmt::format("Generated {} observations between {} and {} using {} TLEs", observations.size(),
-                          ymd_text(observations.back().epoch().days_since_1950),
-                          ymd_text(observations.front().epoch().days_since_1950), history.size()));
+                          observations.back().epoch().to_iso(),
+                          observations.front().epoch().to_iso(), history.size()));
   }
 
   Satellite a_priori(*history.front());

@@ -11,7 +11,6 @@
 #include "saal/src/astro.h"
 #include "saal/src/lib.h"
 #include "saal/src/sgp4.h"
-#include "saal/src/time.h"
 #include "src/lib/log.h"
 #include "src/lib/thread_pool.h"
 #include "src/lib/uuid.h"
@@ -47,15 +46,13 @@ std::string first_character(const std::string& text) {
 }
 
 // The Debug record of a failed propagation: "<library text> propagating <name> TLE to
-// <date-time>", the date-time being the calendar components of the day count as it stands
-// (no time-system conversion, seconds printed to the millisecond without carrying).
+// <date-time>", the date-time being the ISO text of the day count as it stands (no
+// time-system conversion; Epoch::to_iso).
 void log_failure(const TLE& tle, const std::string& error, const Epoch& epoch) {
   if (!log::enabled(log::Level::Debug, kLogTarget)) return;
-  auto c = saal::time::ds50_to_ymd_components(epoch.days_since_1950);
   log::emit(log::Level::Debug, kLogTarget,
-            fmt::format("{} propagating {} TLE to {:04}-{:02}-{:02}T{:02}:{:02}:{:06.3f}", error,
-                        tle.name ? *tle.name : std::string("UNKNOWN"), c.year, c.month, c.day, c.hour,
-                        c.minute, c.second));
+            fmt::format("{} propagating {} TLE to {}", error, tle.name ? *tle.name : std::string("UNKNOWN"),
+                        epoch.to_iso()));
 }
 
 // The state at the epoch's day count, or the library's error text as it came (untrimmed).

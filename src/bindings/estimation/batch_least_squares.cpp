@@ -22,17 +22,6 @@ struct PyBatchLeastSquares {
 
 namespace {
 
-// Copies of the observations of a list value (each read under a shared borrow).
-std::vector<Observation> observation_copies(const std::vector<PyObservation*>& objects) {
-  std::vector<Observation> out;
-  out.reserve(objects.size());
-  for (PyObservation* p : objects) {
-    kit::Ref<PyObservation> r(*p);
-    out.push_back(r->inner);
-  }
-  return out;
-}
-
 Satellite satellite_copy(PySatellite* object) {
   kit::Ref<PySatellite> r(*object);
   return r->inner;
@@ -55,9 +44,9 @@ void bind_batch_least_squares(pybind11::module_& m) {
     if (!st) throw kit::runtime_error(st.error());
   });
 
-  c.property<std::vector<PyObservation*>>(
+  c.property<kit::ListOf<PyObservation>>(
       "observations", "obs", [](const W& w) { return observations_to_py(w.inner.observations); },
-      [](W& w, std::vector<PyObservation*> v) {
+      [](W& w, const kit::ListOf<PyObservation>& v) {
         w.inner.observations = observation_copies(v);
         w.inner.reset();
       });

@@ -64,7 +64,10 @@ inline PyCollectionAssociationReport wrap(CollectionAssociationReport v) {
   return PyCollectionAssociationReport{{}, std::move(v)};
 }
 
-// Copies of the observations of a sequence argument (each read under a shared borrow).
+// Copies of the observations of a list argument (each read under a shared borrow). Every
+// entry point taking a list of observations converts it so: anything but a list of
+// Observation raises TypeError "argument '<name>': expected a list of Observation, got ...".
+std::vector<Observation> observation_copies(const kit::ListOf<PyObservation>& list);
 std::vector<Observation> observation_list_arg(kit::Args& a, std::size_t i);
 // A new list of new Observation objects holding copies.
 pybind11::list observations_to_py(const std::vector<Observation>& observations);

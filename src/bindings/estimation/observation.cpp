@@ -17,7 +17,19 @@ namespace orv {
 
 namespace py = pybind11;
 
-std::vector<Observation> observation_list_arg(kit::Args& a, std::size_t i) { return kit::inner_list<PyObservation>(a, i); }
+std::vector<Observation> observation_copies(const kit::ListOf<PyObservation>& list) {
+  std::vector<Observation> out;
+  out.reserve(list.items.size());
+  for (PyObservation* p : list.items) {
+    kit::Ref<PyObservation> r(*p);
+    out.push_back(r->inner);
+  }
+  return out;
+}
+
+std::vector<Observation> observation_list_arg(kit::Args& a, std::size_t i) {
+  return observation_copies(a.get<kit::ListOf<PyObservation>>(i));
+}
 
 py::list observations_to_py(const std::vector<Observation>& observations) {
   py::list out(observations.size());

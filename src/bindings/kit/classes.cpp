@@ -57,6 +57,13 @@ const char* text_signature_doc(const std::string& signature) {
   return slot->c_str();
 }
 
+std::string init_text_signature(const std::string& constructor_signature) {
+  const std::size_t open = constructor_signature.find('(');
+  if (open == std::string::npos) return std::string();
+  const std::string rest = constructor_signature.substr(open + 1);
+  return "__init__(self" + std::string(rest.front() == ')' ? "" : ", ") + rest;
+}
+
 void append_to_all(py::handle module, const char* name) {
   py::object all;
   if (py::hasattr(module, "__all__")) {

@@ -22,6 +22,11 @@ namespace py = pybind11;
 // "<signature>\n--\n\n": the docstring form from which Python reads __text_signature__.
 const char* text_signature_doc(const std::string& signature);
 
+// The text signature of a class's __init__ from the constructor's, "CartesianVector(x, y, z)"
+// giving "__init__(self, x, y, z)": Python's inspect drops the first parameter of a class's
+// __init__, so that inspect.signature and help() of the class show "(x, y, z)".
+std::string init_text_signature(const std::string& constructor_signature);
+
 // Appends `name` to the module's __all__ (creating it on first use).
 void append_to_all(py::handle module, const char* name);
 
@@ -87,7 +92,8 @@ class Class {
   Class(py::handle scope, const char* name, const char* text_signature = nullptr)
       : base_ready_(prepare_base_type()),
         cls_(scope, name, text_signature ? text_signature_doc(text_signature) : ""),
-        name_(name) {
+        name_(name),
+        init_signature_(text_signature ? init_text_signature(text_signature) : std::string()) {
     refuse_bare_instances(cls_, &refuse_bare_instance<W>);
     append_to_all(scope, name);
   }
@@ -106,10 +112,15 @@ class Class {
   Class& constructor(std::vector<const char*> names, std::size_t required, F f) {
     auto param_names = std::make_shared<std::vector<const char*>>(std::move(names));
     std::string qual = name_ + ".__new__";
-    cls_.def(py::init([param_names, required, qual, f](py::args a, py::kwargs k) {
+    auto init = py::init([param_names, required, qual, f](py::args a, py::kwargs k) {
       Args args(qual, *param_names, required, a, k);
       return f(args);
-    }));
+    });
+    if (init_signature_.empty()) {
+      cls_.def(std::move(init));
+    } else {
+      cls_.def(std::move(init), py::doc(text_signature_doc(init_signature_)));
+    }
     return *this;
   }
 
@@ -234,6 +245,7 @@ class Class {
   bool base_ready_;  // before cls_: the base is prepared before the class is made
   py::class_<W> cls_;
   std::string name_;
+  std::string init_signature_;  // "__init__(self, x, y, z)", or empty
 };
 
 }  // namespace orv::kit

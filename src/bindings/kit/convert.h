@@ -22,8 +22,14 @@ namespace py = pybind11;
 [[noreturn]] void raise_argument_error(const char* arg);
 [[noreturn]] void raise_argument_type_error(const char* arg, const std::string& message);
 
+// The name of an object's type as Python shows it (its __qualname__).
+std::string type_name_of(py::handle obj);
+
 // "'<type name>' object cannot be converted to '<target>'".
 std::string cannot_convert(py::handle obj, const char* target);
+
+// A list, a tuple or another collections.abc.Sequence, but not a str.
+bool is_list_like(py::handle obj);
 
 // Wrapper classes (one core value behind a borrow flag) declare `using is_wrapper = void;`.
 template <class T, class = void>
@@ -155,6 +161,38 @@ struct From<W*, std::enable_if_t<is_wrapper<W>::value>> {
       raise_argument_type_error(arg, cannot_convert(h, class_name<W>().c_str()));
     }
     return &h.cast<W&>();
+  }
+};
+
+// A list argument of wrapper objects, taken whole: a list, tuple or other sequence (not a
+// str) of W objects, held alive by `objects` while `items` points into them. Anything else
+// raises TypeError "argument '<name>': expected a list of <Class>, got '<type>'", and a list
+// holding something else "... got '<type>' holding '<item type>' at index <i>".
+template <class W>
+struct ListOf {
+  std::vector<py::object> objects;
+  std::vector<W*> items;
+};
+
+template <class W>
+struct From<ListOf<W>> {
+  static ListOf<W> convert(py::handle h, const char* arg) {
+    const std::string expected = "expected a list of " + class_name<W>() + ", got '" + type_name_of(h) + "'";
+    if (!is_list_like(h)) raise_argument_type_error(arg, expected);
+    const Py_ssize_t n = PySequence_Size(h.ptr());
+    if (n < 0) raise_argument_error(arg);
+    ListOf<W> out;
+    out.objects.reserve(static_cast<std::size_t>(n));
+    out.items.reserve(static_cast<std::size_t>(n));
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      py::object item = py::reinterpret_steal<py::object>(PySequence_GetItem(h.ptr(), i));
+      if (!item) raise_argument_error(arg);
+      if (!py::isinstance<W>(item))
+        raise_argument_type_error(arg, expected + " holding '" + type_name_of(item) + "' at index " + std::to_string(i));
+      out.items.push_back(&item.cast<W&>());
+      out.objects.push_back(std::move(item));
+    }
+    return out;
   }
 };
 

@@ -4,7 +4,6 @@
 
 #include "saal/src/lib.h"
 #include "src/estimation/batch_least_squares/bls_lock.h"
-#include "saal/src/time.h"
 
 namespace orv::bls {
 
@@ -12,9 +11,7 @@ Status fill_predicted_vector(const Observation& observation, const Satellite& sa
   const auto state = satellite.get_state_at_epoch(observation.epoch());
   if (!state) {
     const std::string why = with_saal_bls_lock([] { return saal::get_last_error_message(); });
-    const auto c = saal::time::ds50_to_ymd_components(observation.epoch().days_since_1950);
-    return err(fmt::format("Error propagating satellite {} to {:04}-{:02}-{:02}T{:02}:{:02}:{:06.3f}: {}", satellite.id,
-                           c.year, c.month, c.day, c.hour, c.minute, c.second, why));
+    return err(fmt::format("Error propagating satellite {} to {}: {}", satellite.id, observation.epoch().to_iso(), why));
   }
   return observation.fill_predicted_vector_from_state(*state, out);
 }

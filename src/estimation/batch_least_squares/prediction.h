@@ -13,7 +13,7 @@ namespace orv::bls {
 // writes into `out` the observation's measurement vector as seen from its observer, entry
 // for entry as Observation::get_measurement_and_weight_vector. `out` is replaced on success
 // and untouched on failure. Errors: "Error propagating satellite <id> to
-// <YYYY-MM-DDTHH:MM:SS.sss>: <libraries' last error message>" without a propagator or when
+// <Epoch::to_iso of the epoch>: <libraries' last error message>" without a propagator or when
 // the propagation fails; the topocentric conversion's text. Panic: a propagator without a
 // TLE. Safe from any number of threads at once; it takes SAAL_BLS_LOCK itself where it
 // needs it (reading the libraries' last error message after a failed propagation).

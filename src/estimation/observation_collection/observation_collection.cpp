@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/estimation/observation/epoch_text.h"
 #include "src/lib/float_text.h"
 #include "src/lib/log.h"
 #include "src/lib/uuid.h"
@@ -76,7 +75,7 @@ Result<ObservationCollection> ObservationCollection::create(std::vector<Observat
   if (log::enabled(log::Level::Debug, kCollectionLogTarget)) {
     log::emit(log::Level::Debug, kCollectionLogTarget,
               fmt::format("Created ObservationCollection with {} observations at {} in a {} deg field-of-view",
-                          observations.size(), ymd_text(reference_epoch), display_f64(c.field_of_view_)));
+                          observations.size(), reference_epoch.to_iso(), display_f64(c.field_of_view_)));
   }
   c.id_ = new_uuid_v4();
   c.observations_ = std::move(observations);

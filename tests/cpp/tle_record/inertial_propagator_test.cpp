@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <regex>
 #include <thread>
@@ -165,13 +166,20 @@ TEST(Reload, RestoresAStateRemovedElsewhereAndKeepsItWhenTheLoadFails) {
 TEST(Reload, CopiesOnOtherThreadsAlwaysFindAState) {
   // One thread reloads the key over and over while others propagate copies of the TLE
   // (copies share the key): every propagation succeeds and gives the first thread's state.
+  // Each worker goes on until it has both made its propagations and seen the reloader
+  // finish kReloads reloads after its first propagation, however the threads are scheduled.
+  // The deadline only ends a run that cannot get there (a reloader that never runs or
+  // hangs); the counts then fail the test.
+  constexpr int kWorkers = 4;
+  constexpr long kPropagations = 20000, kReloads = 500;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   const TLE tle = test::load(test::kIss);
   const InertialPropagator p(tle);
   const Epoch e = after(tle, 0.3);
   const auto expected = tle.get_cartesian_state_at_epoch(e);
   ASSERT_TRUE(expected);
   std::atomic<bool> done{false};
-  std::atomic<int> reloads{0}, failed_reloads{0};
+  std::atomic<long> reloads{0}, failed_reloads{0};
   std::thread reloader([&] {
     while (!done.load()) {
       if (!p.reload().ok()) failed_reloads.fetch_add(1);
@@ -179,22 +187,31 @@ TEST(Reload, CopiesOnOtherThreadsAlwaysFindAState) {
     }
   });
   std::vector<std::thread> workers;
-  std::atomic<int> lost{0}, differ{0};
-  for (int w = 0; w < 4; ++w)
-    workers.emplace_back([&, copy = tle] {
-      for (int k = 0; k < 20000; ++k) {
+  std::atomic<long> lost{0}, differ{0};
+  std::vector<long> made(kWorkers, 0), reloads_seen(kWorkers, 0);
+  for (int w = 0; w < kWorkers; ++w)
+    workers.emplace_back([&, w, copy = tle] {
+      const long first = reloads.load();
+      long k = 0;
+      while ((k < kPropagations || reloads.load() - first < kReloads) && std::chrono::steady_clock::now() < deadline) {
         const auto s = copy.get_cartesian_state_at_epoch(e);
         if (!s) {
           lost.fetch_add(1);
         } else if (s->position.x != expected->position.x || s->velocity.z != expected->velocity.z) {
           differ.fetch_add(1);
         }
+        ++k;
       }
+      made[w] = k;
+      reloads_seen[w] = reloads.load() - first;
     });
   for (auto& w : workers) w.join();
   done.store(true);
   reloader.join();
-  EXPECT_GT(reloads.load(), 0);
+  for (int w = 0; w < kWorkers; ++w) {
+    EXPECT_GE(made[w], kPropagations) << "worker " << w;
+    EXPECT_GE(reloads_seen[w], kReloads) << "worker " << w;
+  }
   EXPECT_EQ(failed_reloads.load(), 0);
   EXPECT_EQ(lost.load(), 0);
   EXPECT_EQ(differ.load(), 0);
