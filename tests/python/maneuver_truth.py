@@ -19,7 +19,7 @@ from sgp4.api import WGS72, Satrec
 from orvantis._orvantis.bodies import Satellite, Sensor
 from orvantis._orvantis.elements import TLE, CartesianVector, TopocentricElements
 from orvantis._orvantis.enums import TimeSystem
-from orvantis._orvantis.estimation import Observation
+from orvantis._orvantis.estimation import BatchLeastSquares, Observation
 from orvantis._orvantis.time import Epoch
 
 DS50_JD = 2433281.5
@@ -274,6 +274,19 @@ def sub_satellite_site(r, ds50):
     efg = (c * r[0] + s * r[1], -s * r[0] + c * r[1], r[2])
     lon, lat, _ = erfa.gc2gde(6378.135, 1.0 / 298.26, efg)
     return math.degrees(lat), math.degrees(lon), 0.0
+
+
+def solve_maneuver(observations, prior, t_burn, allow_radial_delta_v=True):
+    """(epoch error min, fitted velocity change m/s radial, in-track, cross-track) of a
+    manoeuvre solve from the prior, or (None, None) when no manoeuvre is reported."""
+    bls = BatchLeastSquares(observations, prior)
+    bls.estimate_maneuver = True
+    bls.allow_radial_delta_v = allow_radial_delta_v
+    bls.solve()
+    if bls.maneuver_epoch is None:
+        return None, None
+    got = bls.delta_v
+    return (bls.maneuver_epoch.days_since_1950 - t_burn) * 1440.0, (got.x * 1e3, got.y * 1e3, got.z * 1e3)
 
 
 def element_epoch(norad):

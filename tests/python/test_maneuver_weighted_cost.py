@@ -15,7 +15,6 @@ import random
 import pytest
 
 import maneuver_truth as mt
-from orvantis._orvantis.estimation import BatchLeastSquares
 
 LEO, MEO = 54896, 23686
 SITES = [mt.SITES[i] for i in (0, 1, 5, 7)]  # Colorado, Tokyo, Tenerife, Chile
@@ -48,13 +47,7 @@ def solve(kind_name, kind, norad, axis, size):
     near = period < 225.0
     observations = burn.noisy_observations(t_burn + 0.25 * period / 1440.0, 12.0 if near else 36.0,
                                            60.0 if near else 600.0, [(site, kind) for site in SITES], rng)
-    bls = BatchLeastSquares(observations, burn.prior())
-    bls.estimate_maneuver = True
-    bls.solve()
-    if bls.maneuver_epoch is None:
-        return None, None, dv
-    got = bls.delta_v
-    return (bls.maneuver_epoch.days_since_1950 - t_burn) * 1440.0, (got.x * 1e3, got.y * 1e3, got.z * 1e3), dv
+    return (*mt.solve_maneuver(observations, burn.prior(), t_burn), dv)
 
 
 @pytest.mark.parametrize("kind_name, kind, norad, axis, size", CASES,

@@ -12,7 +12,6 @@ import math
 import pytest
 
 import maneuver_truth as mt
-from orvantis._orvantis.estimation import BatchLeastSquares
 
 LEO, MEO, GEO, MOLNIYA = 56604, 33517, 45444, 10729
 RADIAL_KEPT = 0.025  # m/s
@@ -28,14 +27,7 @@ def solve(norad, axis, size, lead):
     near = period < 225.0
     observations = burn.observations(t_burn + lead * period / 1440.0, 12.0 if near else 36.0,
                                      120.0 if near else 600.0)
-    bls = BatchLeastSquares(observations, burn.prior())
-    bls.estimate_maneuver = True
-    bls.allow_radial_delta_v = False
-    bls.solve()
-    if bls.maneuver_epoch is None:
-        return None, None, dv
-    got = bls.delta_v
-    return (bls.maneuver_epoch.days_since_1950 - t_burn) * 1440.0, (got.x * 1e3, got.y * 1e3, got.z * 1e3), dv
+    return (*mt.solve_maneuver(observations, burn.prior(), t_burn, allow_radial_delta_v=False), dv)
 
 
 NON_RADIAL = [
