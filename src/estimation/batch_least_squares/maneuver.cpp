@@ -59,6 +59,15 @@ Status check_fit_support(const std::vector<Observation>& post, std::size_t param
                          support.measurements == 1 ? "" : "s", parameters));
 }
 
+// The radial hold at t when radial change is ruled out (a positive weight), else none.
+Result<std::optional<bls::RadialHold>> hold_if_ruled_out(double radial_delta_v_weight, const Satellite& prior,
+                                                         const Epoch& t) {
+  if (!(radial_delta_v_weight > 0.0)) return std::optional<bls::RadialHold>();
+  auto hold = bls::RadialHold::at(prior, t);
+  if (!hold) return std::move(hold).take_error();
+  return std::optional<bls::RadialHold>(std::move(*hold));
+}
+
 // Anchors followed by the observations after t.
 std::vector<Observation> concatenated(std::vector<Observation> anchors, const std::vector<Observation>& post) {
   anchors.insert(anchors.end(), post.begin(), post.end());
@@ -106,11 +115,9 @@ Result<BatchLeastSquares::EpochCost> BatchLeastSquares::cost_maneuver_epoch(cons
   BatchLeastSquares inner(concatenated(std::move(*anchors), post), a_priori);
   inner.max_iterations = max_iterations;
   inner.output_type = output_type;
-  if (radial_delta_v_weight > 0.0) {
-    auto hold = bls::RadialHold::at(a_priori, t);
-    if (!hold) return std::move(hold).take_error();
-    inner.radial_hold_ = std::move(*hold);
-  }
+  auto hold = hold_if_ruled_out(radial_delta_v_weight, a_priori, t);
+  if (!hold) return std::move(hold).take_error();
+  inner.radial_hold_ = std::move(*hold);
   if (auto st = inner.solve(); !st) return std::move(st).take_error();
   // What the inner fit minimises, not the angle-only residual distance of get_rms: a range,
   // a range rate or an angular rate pins the orbit as hard as its sensor's noise allows,
@@ -207,15 +214,11 @@ Status BatchLeastSquares::solve_with_maneuver() {
   if (auto st = check_fit_support(post, parameter_count()); !st) return st;
   auto anchors = create_anchor_observations(t, std::max(post.size(), kMinimumAnchors));
   if (!anchors) return std::move(anchors).take_error();
-  std::optional<bls::RadialHold> hold;
-  if (radial_delta_v_weight > 0.0) {
-    auto made = bls::RadialHold::at(a_priori, t);
-    if (!made) return std::move(made).take_error();
-    hold = std::move(*made);
-  }
+  auto hold = hold_if_ruled_out(radial_delta_v_weight, a_priori, t);
+  if (!hold) return std::move(hold).take_error();
   {
     Replaced<std::vector<Observation>> swap(observations, concatenated(std::move(*anchors), post));
-    Replaced<std::optional<bls::RadialHold>> held(radial_hold_, std::move(hold));
+    Replaced<std::optional<bls::RadialHold>> held(radial_hold_, std::move(*hold));
     clear_for_solve();
     if (auto st = iterate_at_latest_epoch("BLS (maneuver) converged in {} iterations with {:.3f} RMS"); !st) return st;
   }
@@ -228,7 +231,7 @@ Status BatchLeastSquares::solve_with_maneuver() {
   const auto relative = current_estimate.get_relative_state_at_epoch(a_priori, t);
   if (!relative) return err("Failed to compute relative state at maneuver epoch");
   const CartesianVector& dv = relative->velocity;
-  if (std::sqrt(dv.x * dv.x + dv.y * dv.y + dv.z * dv.z) >= kReportableDeltaV) {
+  if (dv.magnitude() >= kReportableDeltaV) {
     maneuver_epoch = t;
     delta_v = dv;
   } else {
